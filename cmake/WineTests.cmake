@@ -1,0 +1,51 @@
+# Every test runs under Wine twice: in a 32-bit Windows prefix and in a 64-bit one.
+# Tests share one fresh prefix per bitness for the run, unless they change machine-wide
+# state; those ask for a PRIVATE_PREFIX of their own, copied fresh for each run.
+set(QZ_WINE_ARCHES win32 win64)
+set(QZ_WINE_DIR "${CMAKE_BINARY_DIR}/wine")
+
+foreach(arch IN LISTS QZ_WINE_ARCHES)
+  add_test(NAME wine-prefix.${arch}
+    COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${QZ_WINE_DIR}/${arch}" ${arch} 1)
+  set_tests_properties(wine-prefix.${arch} PROPERTIES FIXTURES_SETUP prefix-${arch})
+endforeach()
+
+# qz_add_wine_test(<name> COMMAND <target or program> [args...]
+#                  [PRIVATE_PREFIX] [TIMEOUT <s>] [LABELS <labels...>]
+#                  [RESOURCE_LOCK <names...>])
+# RESOURCE_LOCK names shared state of a prefix (e.g. qz-user-tree for the current user's
+# family tree): tests holding the same name never run at the same time in one prefix.
+# A target as the command runs through the emulator wrapper; any other command (a script)
+# gets the same environment and finds the wrapper in QZ_WINE_RUN.
+function(qz_add_wine_test name)
+  cmake_parse_arguments(ARG "PRIVATE_PREFIX" "TIMEOUT" "COMMAND;LABELS;RESOURCE_LOCK" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  foreach(arch IN LISTS QZ_WINE_ARCHES)
+    set(test ${name}.${arch})
+    if(ARG_PRIVATE_PREFIX)
+      set(prefix "${QZ_WINE_DIR}/${test}")
+      set(fresh 1)
+    else()
+      set(prefix "${QZ_WINE_DIR}/${arch}")
+      set(fresh 0)
+    endif()
+    set(command ${ARG_COMMAND})
+    list(POP_FRONT command first)
+    if(TARGET ${first})
+      set(first "${CMAKE_SOURCE_DIR}/scripts/wine-run" "$<TARGET_FILE:${first}>")
+    endif()
+    add_test(NAME ${test}
+      COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${prefix}" ${arch} ${fresh} -- ${first} ${command})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QZ_WINE_ARCH=${arch};QZ_WINE_PREFIX=${prefix};QZ_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run;GTEST_COLOR=no"
+      FIXTURES_REQUIRED prefix-${arch}
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${arch};${ARG_LABELS}")
+    if(ARG_RESOURCE_LOCK AND NOT ARG_PRIVATE_PREFIX)
+      list(TRANSFORM ARG_RESOURCE_LOCK APPEND ".${arch}" OUTPUT_VARIABLE locks)
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+    endif()
+  endforeach()
+endfunction()

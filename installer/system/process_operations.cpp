@@ -1,0 +1,48 @@
+#include "system_operations.h"
+#include "win32_handles.h"
+
+#include <vector>
+
+namespace qz {
+
+bool run_command_line(const Text& command_line, bool wait, ShowMode show) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    // CreateProcessA may write into the command line.
+    std::vector<char> line(command_line.begin(), command_line.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    UniqueHandle process_handle(process.hProcess);
+    UniqueHandle thread_handle(process.hThread);
+    if (wait) {
+        WaitForSingleObject(process_handle.get(), INFINITE);
+    } else {
+        WaitForInputIdle(process_handle.get(), 1000);
+    }
+    return true;
+}
+
+Text read_environment_variable(const Text& name) {
+    // Read as Unicode and converted here: Wine's ANSI variant cuts values with two-byte
+    // characters short.
+    std::wstring wide_name = ansi_to_wide(name);
+    DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (needed == 0) return Text();
+    std::wstring value(needed, L'\0');
+    DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
+    if (length == 0 || length >= needed) return Text();
+    value.resize(length);
+    return wide_to_ansi(value);
+}
+
+void sleep_ms(int milliseconds) {
+    Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds));
+}
+
+}  // namespace qz

@@ -1,0 +1,94 @@
+#include "program_lifecycle.h"
+#include "system_operations.h"
+
+#include <ole2.h>
+
+#include <vector>
+
+namespace qz {
+
+namespace {
+
+ExitRoutine exit_routine = nullptr;
+bool exit_routine_ran = false;
+bool ole_started = false;
+DWORD start_thread = 0;
+HWND program_window = nullptr;
+WNDPROC window_procedure = nullptr;
+
+UINT end_request_message() {
+    static UINT message = RegisterWindowMessageA("qZ.end_program");
+    return message;
+}
+
+bool on_window_thread() {
+    if (program_window && IsWindow(program_window)) {
+        return GetWindowThreadProcessId(program_window, nullptr) == GetCurrentThreadId();
+    }
+    return GetCurrentThreadId() == start_thread;
+}
+
+void release_start_up() {
+    if (!exit_routine_ran) {
+        exit_routine_ran = true;
+        if (exit_routine) exit_routine();
+    }
+    if (program_window && IsWindow(program_window)) DestroyWindow(program_window);
+    program_window = nullptr;
+    if (ole_started) {
+        ole_started = false;
+        OleUninitialize();
+    }
+}
+
+// The end request of another thread, taken on the window's thread.
+LRESULT CALLBACK end_request_hook(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == end_request_message()) end_program(static_cast<int>(wparam));
+    return CallWindowProcA(window_procedure, window, message, wparam, lparam);
+}
+
+}  // namespace
+
+void start_program() {
+    start_thread = GetCurrentThreadId();
+    ole_started = SUCCEEDED(OleInitialize(nullptr));
+    std::vector<char> path(MAX_PATH);
+    DWORD length = 0;
+    while ((length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size()) {
+        path.resize(path.size() * 2);
+    }
+    Text folder(path.data(), length);
+    std::size_t slash = gbk_last_backslash(folder);
+    if (slash != Text::npos) {
+        folder.resize(slash + 1);
+        SetCurrentDirectoryA(folder.c_str());
+    }
+}
+
+void register_exit_routine(ExitRoutine routine) { exit_routine = routine; }
+
+void attach_program_window(HWND window) {
+    program_window = window;
+    end_request_message();
+    window_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&end_request_hook)));
+}
+
+void finish_program() { release_start_up(); }
+
+void end_program(int exit_code) {
+    if (on_window_thread()) {
+        release_start_up();
+        ExitProcess(static_cast<UINT>(exit_code));
+    }
+    HWND window = program_window;
+    if (window && IsWindow(window)) {
+        // Blocks until the window's thread has run the exit routine and ended the process.
+        SendMessageA(window, end_request_message(), static_cast<WPARAM>(exit_code), 0);
+    }
+    // No window left to take the request.
+    ExitProcess(static_cast<UINT>(exit_code));
+}
+
+}  // namespace qz

@@ -1,0 +1,86 @@
+// The small, stateless operations through which both programs reach Windows: registry,
+// processes, folders and files, shell links, the shell, message boxes, timing, the end of the
+// program, and the 64-bit test with its WOW64 redirection switch.
+//
+// No operation throws or shows anything (the message box apart); each reports only through
+// its result.
+#pragma once
+
+#include "gbk_text.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <variant>
+
+namespace qz {
+
+// Root numbers: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
+// 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS; any other number HKEY_CURRENT_USER.
+enum RootNumber : int {
+    RootClasses = 1,
+    RootCurrentConfig = 2,
+    RootCurrentUser = 3,
+    RootLocalMachine = 4,
+    RootUsers = 5,
+};
+HKEY root_key(int root_number);
+
+// What the registry value writer stores: an integer as REG_DWORD, a text as REG_SZ with its
+// terminating zero, a byte block as REG_BINARY.
+using RegistryValue = std::variant<std::int32_t, Text, ByteBlock>;
+
+// A registry value path split at its last backslash (GBK-aware): the key path below the
+// root and the value name. Without a backslash the key path is empty.
+struct RegistryValuePath {
+    Text key_path;
+    Text value_name;
+};
+RegistryValuePath split_registry_value_path(const Text& path);
+
+bool write_registry_value(int root_number, const Text& path, const RegistryValue& value);
+bool delete_registry_item(int root_number, const Text& path);
+bool registry_value_exists(int root_number, const Text& path);
+
+enum class ShowMode : int { Hidden = 1, Normal = 2 };
+
+bool run_command_line(const Text& command_line, bool wait, ShowMode show = ShowMode::Normal);
+Text read_environment_variable(const Text& name);
+
+enum class SpecialFolder : int { Desktop = 3, Programs = 6, AppData = 8, Temp = 11 };
+
+Text special_folder_path(SpecialFolder folder);
+bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> blocks);
+bool copy_file(const Text& source, const Text& destination);
+bool create_directory(const Text& path);
+
+bool create_shortcut(const Text& shortcut_file, const Text& target,
+                     const std::optional<Text>& description = std::nullopt,
+                     const std::optional<Text>& arguments = std::nullopt,
+                     const std::optional<Text>& working_folder = std::nullopt);
+
+// Operation 4 is the verb "open"; no operation means the file's default verb.
+constexpr int ShellOperationOpen = 4;
+void shell_execute(std::optional<int> operation, const Text& file,
+                   const std::optional<Text>& parameters = std::nullopt,
+                   const std::optional<Text>& working_folder = std::nullopt,
+                   std::optional<ShowMode> show = std::nullopt);
+
+constexpr unsigned MessageErrorIcon = 0x10;
+int show_message_box(const Text& message, unsigned style,
+                     const std::optional<Text>& title = std::nullopt, HWND owner = nullptr);
+
+void sleep_ms(int milliseconds);
+
+// Ends the program from any thread: the registered exit routine runs on the window's thread
+// (see program_lifecycle.h), then the process ends with `exit_code`.
+[[noreturn]] void end_program(int exit_code);
+
+bool is_64bit_windows();
+// 0 switches the calling thread's WOW64 file-system redirection off, keeping its previous
+// state; 1 restores that state.
+void set_wow64_redirection(int state);
+
+}  // namespace qz

@@ -1,0 +1,66 @@
+// presetfx.exe itself: its image and what one run leaves in the registry.
+#include "mx8_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qztest;
+
+namespace {
+
+std::string presetfx() { return built_program("presetfx.exe"); }
+
+TEST(PresetfxImage, IsA32BitWindowProgramAskingForAdministratorRights) {
+    Bytes image = read_file(presetfx());
+    ASSERT_GT(image.size(), 0x200u);
+    std::uint32_t pe = image[0x3C] | image[0x3D] << 8 | image[0x3E] << 16 | image[0x3F] << 24;
+    ASSERT_EQ(std::string(image.begin() + pe, image.begin() + pe + 4), std::string("PE\0\0", 4));
+    EXPECT_EQ(image[pe + 4] | image[pe + 5] << 8, IMAGE_FILE_MACHINE_I386);
+    std::uint32_t optional = pe + 24;
+    EXPECT_EQ(image[optional] | image[optional + 1] << 8, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_EQ(image[optional + 68] | image[optional + 69] << 8, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+    HMODULE module = LoadLibraryExA(presetfx().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(manifest, nullptr);
+    std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                     SizeofResource(module, manifest));
+    EXPECT_NE(text.find("level=\"requireAdministrator\""), std::string::npos) << text;
+    FreeLibrary(module);
+
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(presetfx().c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(presetfx().c_str(), 0, size, info.data()));
+    char* name = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\080404b0\\OriginalFilename",
+                               reinterpret_cast<void**>(&name), &length));
+    EXPECT_STREQ(name, "presetfx.exe");
+}
+
+TEST(PresetfxRun, WritesTheTwelveRecordsAndEndsWithZero) {
+    ScratchKey key(HKEY_CURRENT_USER, mx8_checks::Key);
+    EXPECT_EQ(run_and_wait("\"" + presetfx() + "\""), 0);
+    mx8_checks::expect_twelve_records();
+    mx8_checks::expect_chinese_value_names();
+    EXPECT_EQ(value_names(HKEY_CURRENT_USER, mx8_checks::Key).size(), 12u);
+}
+
+TEST(PresetfxRun, ASecondRunLeavesTheSameValuesAndKeepsOthers) {
+    ScratchKey key(HKEY_CURRENT_USER, mx8_checks::Key);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, mx8_checks::Key, &k), ERROR_SUCCESS);
+    RegSetValueExA(k, "own", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x05\0\0\0"), 4);
+    RegCloseKey(k);
+    EXPECT_EQ(run_and_wait("\"" + presetfx() + "\""), 0);
+    EXPECT_EQ(run_and_wait("\"" + presetfx() + "\" ignored arguments"), 0);
+    mx8_checks::expect_twelve_records();
+    EXPECT_EQ(value_names(HKEY_CURRENT_USER, mx8_checks::Key).size(), 13u);
+    EXPECT_EQ(read_value(HKEY_CURRENT_USER, mx8_checks::Key, "own").data, dword_bytes(5));
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The shared preset writer, run in the test's own process.
+#include "mx8_checks.h"
+#include "mx8_golden.h"
+#include "mx8_presets.h"
+
+#include <gtest/gtest.h>
+
+using namespace qztest;
+
+namespace {
+
+class Mx8Presets : public ::testing::Test {
+protected:
+    ScratchKey key_{HKEY_CURRENT_USER, mx8_checks::Key};
+};
+
+TEST_F(Mx8Presets, WritesTheTwelveRecordsIntoAMissingKey) {
+    ASSERT_FALSE(key_exists(HKEY_CURRENT_USER, mx8_checks::Key));
+    qz::write_mx8_presets();
+    mx8_checks::expect_twelve_records();
+    mx8_checks::expect_chinese_value_names();
+    EXPECT_EQ(value_names(HKEY_CURRENT_USER, mx8_checks::Key).size(), 12u);
+}
+
+TEST_F(Mx8Presets, RecordsThatMatter) {
+    qz::write_mx8_presets();
+    auto record = [](int number) {
+        return read_value(HKEY_CURRENT_USER, mx8_checks::Key, mx8_golden::Records[number - 1].name).data;
+    };
+    Bytes five = record(5);
+    ASSERT_EQ(five.size(), 336u);
+    EXPECT_EQ(Bytes(five.begin() + 24, five.begin() + 28), (Bytes{0xD3, 0xFE, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(five.begin() + 68, five.begin() + 72), (Bytes{0x64, 0, 0, 0}));
+    for (int number = 1; number <= 12; ++number) {
+        Bytes r = record(number);
+        ASSERT_EQ(r.size(), 336u) << number;
+        EXPECT_EQ(Bytes(r.begin() + 196, r.begin() + 200), dword_bytes(number == 3 ? 0 : 1)) << number;
+        EXPECT_EQ(Bytes(r.begin() + 208, r.begin() + 212), (Bytes{0xCF, 0xB5, 0xCD, 0xB3})) << number;
+    }
+    EXPECT_EQ(std::string(mx8_golden::Records[9].name).size(), 33u);
+}
+
+TEST_F(Mx8Presets, WritingAgainChangesNothingAndKeepsOtherValues) {
+    const std::uint8_t other[] = {1, 2, 3};
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, mx8_checks::Key, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "我的预设", 0, REG_BINARY, other, sizeof(other));
+    RegSetValueExA(key, "闭麦听歌看电影", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+    RegCloseKey(key);
+    qz::write_mx8_presets();
+    qz::write_mx8_presets();
+    mx8_checks::expect_twelve_records();
+    EXPECT_EQ(value_names(HKEY_CURRENT_USER, mx8_checks::Key).size(), 13u);
+    EXPECT_EQ(read_value(HKEY_CURRENT_USER, mx8_checks::Key, "我的预设"),
+              (StoredValue{true, REG_BINARY, {1, 2, 3}}));
+}
+
+}  // namespace

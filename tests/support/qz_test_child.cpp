@@ -1,0 +1,125 @@
+// A child program for the tests: each mode does one observable thing.
+//   sleep <ms> <file>          sleeps, then writes "done" to the file
+//   exit <code>                ends with that exit code
+//   gui-never-idle <ms>        owns a window but never reads its messages, then ends
+//   record                     appends its command line, current folder and show state to
+//                              the file named by QZ_RECORD_FILE
+//   message-box <title|->      shows the operations' message box, ends with its result
+//   end-program <file>         a window with an exit routine; a worker ends the program (7)
+//   close-window <file>        a window with an exit routine; the window is closed
+//   missing-function <file>    WOW64 functions looked up where they do not exist
+#include "program_lifecycle.h"
+#include "system_operations.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string record_file;
+
+void append_line(const std::string& file, const std::string& line) {
+    HANDLE h = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+DWORD window_thread = 0;
+
+void exit_routine() {
+    append_line(record_file, GetCurrentThreadId() == window_thread ? "exit routine on window thread"
+                                                                   : "exit routine on other thread");
+}
+
+HWND make_window() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "qzTestChild";
+    RegisterClassA(&wc);
+    window_thread = GetCurrentThreadId();
+    return CreateWindowA("qzTestChild", "qzTestChild", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                         nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+int run_message_loop(HWND window) {
+    MSG msg;
+    while (IsWindow(window) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+DWORD WINAPI end_from_worker(void*) {
+    Sleep(300);
+    qz::end_program(7);
+}
+
+int program_with_window(const std::string& file, bool end_from_other_thread) {
+    record_file = file;
+    qz::start_program();
+    qz::register_exit_routine(exit_routine);
+    HWND window = make_window();
+    qz::attach_program_window(window);
+    if (end_from_other_thread) {
+        CloseHandle(CreateThread(nullptr, 0, end_from_worker, nullptr, 0, nullptr));
+    } else {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    run_message_loop(window);
+    qz::finish_program();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "sleep" && argc > 3) {
+        Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+        append_line(argv[3], "done");
+        return 0;
+    }
+    if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
+    if (mode == "gui-never-idle" && argc > 2) {
+        make_window();
+        Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+        return 0;
+    }
+    if (mode == "record") {
+        const char* file = std::getenv("QZ_RECORD_FILE");
+        if (!file) return 2;
+        STARTUPINFOA startup{};
+        GetStartupInfoA(&startup);
+        char folder[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        append_line(file, std::string("command line: ") + GetCommandLineA());
+        append_line(file, std::string("folder: ") + folder);
+        append_line(file, "show: " + std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW)
+                                                        ? startup.wShowWindow
+                                                        : -1));
+        return 0;
+    }
+    if (mode == "message-box" && argc > 2) {
+        std::string title = argv[2];
+        return title == "-" ? qz::show_message_box("消息正文", 0)
+                            : qz::show_message_box("消息正文", qz::MessageErrorIcon, title);
+    }
+    if (mode == "end-program" && argc > 2) return program_with_window(argv[2], true);
+    if (mode == "close-window" && argc > 2) return program_with_window(argv[2], false);
+    if (mode == "missing-function" && argc > 2) {
+        record_file = argv[2];
+        qz::register_exit_routine(exit_routine);
+        qz::testing::use_kernel32_module(GetModuleHandleA("user32.dll"));
+        qz::is_64bit_windows();
+        return 3;  // not reached: the lookup stops the program
+    }
+    return 100;
+}

@@ -1,0 +1,270 @@
+#include "wine_test_support.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+
+namespace qztest {
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes text_with_zero(std::string_view text) {
+    Bytes b = bytes_of(text);
+    b.push_back(0);
+    return b;
+}
+
+Bytes dword_bytes(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+namespace {
+struct Key {
+    HKEY h = nullptr;
+    ~Key() {
+        if (h) RegCloseKey(h);
+    }
+};
+}  // namespace
+
+StoredValue read_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+    StoredValue result;
+    Key k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return result;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return result;
+    }
+    result.data.resize(size);
+    if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, result.data.data(), &size) !=
+        ERROR_SUCCESS) {
+        return result;
+    }
+    result.data.resize(size);
+    result.exists = true;
+    result.type = type;
+    return result;
+}
+
+bool key_exists(HKEY root, const std::string& key, REGSAM view) {
+    Key k;
+    return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view) {
+    std::vector<std::string> names;
+    Key k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[16384];
+        DWORD length = sizeof(name);
+        if (RegEnumValueA(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view) {
+    std::vector<std::string> names;
+    Key k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[512];
+        DWORD length = sizeof(name);
+        if (RegEnumKeyExA(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+void delete_tree(HKEY root, const std::string& key, REGSAM view) {
+    for (const std::string& sub : subkey_names(root, key, view)) delete_tree(root, key + "\\" + sub, view);
+    RegDeleteKeyExA(root, key.c_str(), view, 0);
+}
+
+ScratchKey::ScratchKey(HKEY root, std::string path) : root_(root), path_(std::move(path)) {
+    delete_tree(root_, path_);
+}
+ScratchKey::~ScratchKey() { delete_tree(root_, path_); }
+
+void remove_tree(const std::string& path) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = data.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_tree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+ScratchFolder::ScratchFolder(std::string_view name) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    path_ = std::string(temp) + "qztest-" + std::string(name) + "-" +
+            std::to_string(GetCurrentProcessId());
+    remove_tree(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+}
+ScratchFolder::~ScratchFolder() { remove_tree(path_); }
+
+bool file_exists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool folder_exists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Bytes read_file(const std::string& path) {
+    Bytes content;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return content;
+    std::uint8_t buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        content.insert(content.end(), buffer, buffer + got);
+    }
+    CloseHandle(file);
+    return content;
+}
+
+void write_file(const std::string& path, std::string_view content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string program_folder() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+std::string built_program(std::string_view file_name) {
+    return program_folder() + "\\" + std::string(file_name);
+}
+
+bool running_on_64bit_windows() {
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    return wow64 != FALSE;
+}
+
+std::string harness_arch() {
+    const char* arch = std::getenv("QZ_WINE_ARCH");
+    return arch ? arch : "";
+}
+
+long run_and_wait(const std::string& command_line, DWORD timeout_ms) {
+    ChildProcess child(command_line);
+    if (!child.started()) return -1000;
+    return child.wait(timeout_ms);
+}
+
+ChildProcess::ChildProcess(const std::string& command_line) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::vector<char> line(command_line.begin(), command_line.end());
+    line.push_back('\0');
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &info)) {
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        id_ = info.dwProcessId;
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+    CloseHandle(process_);
+}
+
+long ChildProcess::wait(DWORD timeout_ms) {
+    if (!process_) return -1000;
+    if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 5000);
+        return -1000;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return static_cast<long>(code);
+}
+
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    const char* class_name;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != search->pid) return TRUE;
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (search->class_name && *search->class_name && std::string(name) != search->class_name) {
+        return TRUE;
+    }
+    if (search->title && window_text(window) != search->title) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+}  // namespace
+
+HWND wait_for_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        WindowSearch search{pid, class_name, title, nullptr};
+        EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (GetTickCount() - start > timeout_ms) return nullptr;
+        Sleep(100);
+    }
+}
+
+std::string window_text(HWND window) {
+    char text[4096] = {};
+    int length = GetWindowTextA(window, text, sizeof(text));
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::string message_box_text(HWND box) {
+    char text[4096] = {};
+    UINT length = GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+    return std::string(text, length);
+}
+
+void press_message_box_ok(HWND box) {
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace qztest

@@ -1,0 +1,154 @@
+// Special folders, file writes and copies, folders, shell links and the shell.
+#include "system_operations.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+using namespace qztest;
+
+namespace {
+
+const std::uint8_t Three[] = {1, 2, 3};
+const std::uint8_t Five[] = {4, 5, 6, 7, 8};
+
+TEST(SpecialFolderPath, EndsInExactlyOneBackslash) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    EXPECT_EQ(qz::special_folder_path(qz::SpecialFolder::Temp), temp);
+    for (auto folder : {qz::SpecialFolder::Desktop, qz::SpecialFolder::Programs,
+                        qz::SpecialFolder::AppData, qz::SpecialFolder::Temp}) {
+        std::string path = qz::special_folder_path(folder);
+        ASSERT_GE(path.size(), 4u) << static_cast<int>(folder);
+        EXPECT_EQ(path.back(), '\\') << path;
+        EXPECT_NE(path[path.size() - 2], '\\') << path;
+        EXPECT_TRUE(folder_exists(path.substr(0, path.size() - 1))) << path;
+    }
+}
+
+TEST(WriteBytesToFile, WritesBlocksInOrderAndReplaces) {
+    ScratchFolder folder("write-bytes");
+    std::string file = folder.file("blocks.bin");
+    write_file(file, "an older and longer content");
+    ASSERT_TRUE(qz::write_bytes_to_file(file, {qz::ByteBlock(Three), qz::ByteBlock(), qz::ByteBlock(Five)}));
+    EXPECT_EQ(read_file(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(WriteBytesToFile, Failures) {
+    ScratchFolder folder("write-bytes-fail");
+    EXPECT_FALSE(qz::write_bytes_to_file("", {qz::ByteBlock(Three)}));
+    EXPECT_FALSE(qz::write_bytes_to_file(folder.file("missing\\x.bin"), {qz::ByteBlock(Three)}));
+    std::string held = folder.file("held.bin");
+    write_file(held, "kept");
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(qz::write_bytes_to_file(held, {qz::ByteBlock(Three)}));
+    CloseHandle(holder);
+    EXPECT_EQ(read_file(held), bytes_of("kept"));
+}
+
+TEST(CopyFile, ReplacesAnExistingDestination) {
+    ScratchFolder folder("copy-file");
+    write_file(folder.file("source"), "new content");
+    write_file(folder.file("destination"), "old");
+    EXPECT_TRUE(qz::copy_file(folder.file("source"), folder.file("destination")));
+    EXPECT_EQ(read_file(folder.file("destination")), bytes_of("new content"));
+    EXPECT_FALSE(qz::copy_file(folder.file("absent"), folder.file("other")));
+    EXPECT_FALSE(file_exists(folder.file("other")));
+}
+
+TEST(CreateDirectory, OneNewFolderWhoseParentExists) {
+    ScratchFolder folder("create-directory");
+    EXPECT_TRUE(qz::create_directory(folder.file("基础效果")));
+    EXPECT_TRUE(folder_exists(folder.file("基础效果")));
+    EXPECT_FALSE(qz::create_directory(folder.file("基础效果")));
+    EXPECT_FALSE(qz::create_directory(folder.file("missing\\child")));
+    EXPECT_FALSE(folder_exists(folder.file("missing")));
+}
+
+struct LinkContent {
+    std::string target;
+    std::string description;
+    int show = 0;
+};
+
+LinkContent read_link(const std::string& file) {
+    LinkContent content;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link)))) {
+        return content;
+    }
+    IPersistFile* persist = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
+            char text[MAX_PATH] = {};
+            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+            content.target = text;
+            text[0] = 0;
+            link->GetDescription(text, MAX_PATH);
+            content.description = text;
+            link->GetShowCmd(&content.show);
+        }
+        persist->Release();
+    }
+    link->Release();
+    return content;
+}
+
+class CreateShortcut : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(CreateShortcut, LinkExtensionOnlyWhenTheNameHasNoFullStop) {
+    ScratchFolder folder("shortcut");
+    std::string target = built_program("qz_test_child.exe");
+    ASSERT_TRUE(qz::create_directory(folder.file("dir.with.dots")));
+    struct Case {
+        std::string given;
+        std::string saved;
+    } cases[] = {
+        {folder.file("混音台"), folder.file("混音台.lnk")},
+        {folder.file("mixer.lnk"), folder.file("mixer.lnk")},
+        {folder.file("dir.with.dots\\plain"), folder.file("dir.with.dots\\plain")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(qz::create_shortcut(c.given, target, qz::Text("qZ mixer"))) << c.given;
+        ASSERT_TRUE(file_exists(c.saved)) << c.saved;
+        LinkContent link = read_link(c.saved);
+        EXPECT_EQ(link.target, target) << c.saved;
+        EXPECT_EQ(link.description, "qZ mixer") << c.saved;
+        EXPECT_EQ(read_file(c.saved).at(0x3C), SW_SHOW) << "show command in the link header";
+    }
+    EXPECT_FALSE(file_exists(folder.file("dir.with.dots\\plain.lnk")));
+    EXPECT_FALSE(qz::create_shortcut(folder.file("missing\\x.lnk"), target));
+}
+
+TEST(ShellExecute, OpensAProgramWithTheOpenVerbAndTheDefaultVerb) {
+    ScratchFolder folder("shell-execute");
+    std::string record = folder.file("record.txt");
+    SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
+    std::string child = built_program("qz_test_child.exe");
+    qz::shell_execute(qz::ShellOperationOpen, child, qz::Text("record open"));
+    qz::shell_execute(std::nullopt, child, qz::Text("record default"), std::nullopt, qz::ShowMode::Hidden);
+    for (int i = 0; i < 100; ++i) {
+        Bytes b = read_file(record);
+        std::string text(b.begin(), b.end());
+        if (text.find("record open") != std::string::npos && text.find("record default") != std::string::npos) break;
+        Sleep(100);
+    }
+    Bytes b = read_file(record);
+    std::string text(b.begin(), b.end());
+    EXPECT_NE(text.find("record open"), std::string::npos) << text;
+    EXPECT_NE(text.find("record default"), std::string::npos) << text;
+    SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
+    Sleep(300);
+}
+
+}  // namespace
