@@ -42,9 +42,6 @@ class Text:
     def __add__(self, other):
         return Text(self.parts + other.parts)
 
-    def __eq__(self, other):
-        return self.gbk() == other.gbk()
-
     def cpp_literal(self):
         out = '"'
         after_escape = False
@@ -130,8 +127,12 @@ class Catalogue:
         self.libraries = {}      # file name -> list of (guid, name)
         self.sources = {}        # archive path -> {guid, name, controls}
         self.guid_forms = {}     # lower-case guid -> the one form written
-        self.plugins_key = None
-        self.presets_key = None
+        self.keys = {}           # "plugins-key" and "presets-key"
+
+    def key(self, which, where):
+        if which not in self.keys:
+            raise CatalogueError(f"{where}: no {which} line before this one")
+        return self.keys[which]
 
     def remember_guid(self, guid, where):
         if not GUID_FORM.match(guid):
@@ -142,8 +143,8 @@ class Catalogue:
         if known != guid:
             raise CatalogueError(f"{where}: {guid} was written before as {known}")
 
-    def pair(self, key, guid, target, name, kind=Entry.FIXED_TEXT, note=""):
-        self.entries.append(Entry(kind, f"{key}\\{guid}", target, note))
+    def pair(self, key, guid, target, name, kind=Entry.FIXED_TEXT):
+        self.entries.append(Entry(kind, f"{key}\\{guid}", target))
         self.entries.append(Entry(Entry.FIXED_TEXT, f"{key}\\{guid}.name", name))
 
 
@@ -168,12 +169,9 @@ def read_catalogue(path):
             if word != "control":
                 source = None
 
-            if word == "plugins-key":
+            if word in ("plugins-key", "presets-key"):
                 need(args, 1, where)
-                cat.plugins_key = args[0]
-            elif word == "presets-key":
-                need(args, 1, where)
-                cat.presets_key = args[0]
+                cat.keys[word] = args[0]
             elif word == "pair":
                 need(args, 4, where)
                 key, guid, target, name = args
@@ -198,7 +196,7 @@ def read_catalogue(path):
                 guid, name = args
                 cat.remember_guid(guid, where)
                 cat.libraries[library].append((guid, name))
-                cat.pair(cat.plugins_key, guid, Text.plain(library), name)
+                cat.pair(cat.key("plugins-key", where), guid, Text.plain(library), name)
             elif word == "source":
                 if len(args) == 5 and args[3] == "shown":
                     archive_path, guid, name_line, _, shown = args
@@ -212,7 +210,7 @@ def read_catalogue(path):
                 source = {"guid": guid, "name": name_line, "controls": [], "path": archive_path}
                 cat.sources[archive_path] = source
                 relative = Text.plain(archive_path.replace("/", "\\"))
-                cat.pair(cat.plugins_key, guid, relative, shown, kind=Entry.RELATIVE_PATH)
+                cat.pair(cat.key("plugins-key", where), guid, relative, shown, kind=Entry.RELATIVE_PATH)
             elif word == "control":
                 need(args, 1, where)
                 if source is None:
@@ -240,7 +238,7 @@ def repeat(cat, args, where):
         if not match or not 1 <= int(match.group(2)) <= len(rows):
             raise CatalogueError(f"{where}: bad step {step}")
         guid, name = rows[int(match.group(2)) - 1]
-        path = f"{cat.plugins_key}\\{guid}"
+        path = f"{cat.key('plugins-key', where)}\\{guid}"
         if match.group(1) in ("pair", "guid"):
             cat.entries.append(Entry(Entry.FIXED_TEXT, path, Text.plain(args[0])))
         if match.group(1) in ("pair", "name"):
@@ -257,7 +255,7 @@ def preset(cat, args, where):
     if len(words) != len(declaring[0]["controls"]):
         raise CatalogueError(f"{where}: {len(words)} words for {len(declaring[0]['controls'])} controls")
     block = b"".join(int(w, 16).to_bytes(4, "little") for w in words)
-    value_path = Text.plain(f"{cat.presets_key}\\{guid}\\") + name
+    value_path = Text.plain(f"{cat.key('presets-key', where)}\\{guid}\\") + name
     cat.entries.append(Entry(Entry.BYTES, value_path, block, f"{declaring[0]['path']} {name.cpp_literal()}"))
 
 
