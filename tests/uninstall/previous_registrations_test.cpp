@@ -125,6 +125,8 @@ TEST_F(RemovePreviousRegistrations, ClearsExtensionsAndAutorunAndKeepsKeysWithSu
     } else {
         put(HKEY_LOCAL_MACHINE, RunKey64BitWindows, "qZ Mixer", "plain key on 32-bit Windows");
     }
+    // Either way the value lies in the Run key that this program's view shows.
+    ASSERT_TRUE(read_value(HKEY_LOCAL_MACHINE, RunKey, "qZ Mixer").exists);
     std::map<std::string, StoredValue> family_before;
     dump(HKEY_CURRENT_USER, "Software\\qZ", family_before);
 

@@ -1,6 +1,7 @@
 // The uninstall entry, the shortcuts and the desktop copies, with an installation folder
 // whose path holds blanks and Chinese, read back from Wine's registry, file system and
 // shell links.
+#include "copy_folder.h"
 #include "install_directory.h"
 #include "uninstall_entry_and_shortcuts.h"
 #include "system_operations.h"
@@ -229,14 +230,36 @@ TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsers
 }
 
 TEST_F(UninstallEntryAndShortcuts, WithoutAPayloadTheEntryAndStartMenuFolderStillComeButNoCopies) {
-    // Nothing unpacked; the caller hands empty paths.
+    // Nothing unpacked; the caller hands empty paths (written as empty values).
     qz::write_uninstall_entry_and_shortcuts("", "");
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), (StoredValue{true, REG_SZ, {0}}));
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayIcon"), (StoredValue{true, REG_SZ, {0}}));
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "Publisher").data, text_with_zero("qZ Project"));
     EXPECT_TRUE(folder_exists(start_menu_folder_));
+    // The shortcuts take their targets from the installation folder, not from the arguments.
+    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
     EXPECT_FALSE(folder_exists(desktop_ + "\\基础效果"));
     EXPECT_FALSE(file_exists(desktop_ + "\\效果下载.url"));
+}
+
+TEST(CopyFolder, CopiesNestedContentsAndLeavesAMissingSourceAlone) {
+    CoInitialize(nullptr);
+    ScratchFolder root("copy 文件夹");
+    const std::string source = root.file("基础效果");
+    ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((source + "\\子 目录").c_str(), nullptr));
+    write_file(source + "\\5.1效果.qz", "five one");
+    write_file(source + "\\子 目录\\深.txt", "deep");
+
+    qz::copy_folder(source, root.file("副本"));
+    EXPECT_EQ(read_file(root.file("副本\\5.1效果.qz")), bytes_of("five one"));
+    EXPECT_EQ(read_file(root.file("副本\\子 目录\\深.txt")), bytes_of("deep"));
+    EXPECT_EQ(folder_entries(root.file("副本")), folder_entries(source));
+
+    qz::copy_folder(root.file("不存在"), root.file("无"));
+    EXPECT_FALSE(folder_exists(root.file("无")));
+    CoUninitialize();
 }
 
 }  // namespace
