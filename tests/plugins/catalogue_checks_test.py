@@ -5,13 +5,15 @@ and turns a sound one into the files and table it describes.
 usage: catalogue_checks_test.py <generate_plugin_catalogue.py>
 """
 
+import contextlib
+import importlib.util
+import io
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
-GENERATOR = None
+GENERATOR = None  # the generator module, loaded from the path given on the command line
 
 HEAD = "plugins-key Software\\qZ\\Plugins\npresets-key SOFTWARE\\qZ\\Plugins\n"
 SOURCE = ('source ext/w.tv 7013B431-AFE1-40b3-AA3F-B49AB0877FBE "Ondeo" shown "\\xA0Ondeo"\n'
@@ -27,15 +29,16 @@ def run(catalogue_text, mode="table"):
             outputs = [os.path.join(folder, "table.cpp")]
         else:
             outputs = [os.path.join(folder, "files"), os.path.join(folder, "files.list")]
-        done = subprocess.run([sys.executable, GENERATOR, mode, catalogue] + outputs,
-                              capture_output=True, text=True)
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            code = GENERATOR.main(["generate_plugin_catalogue.py", mode, catalogue] + outputs)
         results = {}
         for root, _, names in os.walk(folder):
             for name in names:
                 path = os.path.join(root, name)
                 with open(path, "rb") as f:
                     results[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
-        return done.returncode, done.stderr, results
+        return code, errors.getvalue(), results
 
 
 class RefusedCatalogues(unittest.TestCase):
@@ -128,5 +131,7 @@ class SoundCatalogue(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    GENERATOR = sys.argv.pop(1)
+    spec = importlib.util.spec_from_file_location("generate_plugin_catalogue", sys.argv.pop(1))
+    GENERATOR = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(GENERATOR)
     unittest.main()
