@@ -1,7 +1,6 @@
 // A child program for the tests: each mode does one observable thing.
 //   sleep <ms> <file>          sleeps, then writes "done" to the file
 //   exit <code>                ends with that exit code
-//   gui-never-idle <ms>        owns a window but never reads its messages, then ends
 //   record                     appends its command line, current folder and show state to
 //                              the file named by QZ_RECORD_FILE
 //   message-box <title|->      shows the operations' message box, ends with its result
@@ -88,11 +87,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
-    if (mode == "gui-never-idle" && argc > 2) {
-        make_window();
-        Sleep(static_cast<DWORD>(std::atoi(argv[2])));
-        return 0;
-    }
     if (mode == "record") {
         const char* file = std::getenv("QZ_RECORD_FILE");
         if (!file) return 2;

@@ -258,8 +258,14 @@ std::string window_text(HWND window) {
 }
 
 std::string message_box_text(HWND box) {
+    // A box can be found before its text is set: wait a little for the text.
     char text[4096] = {};
-    UINT length = GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+    UINT length = 0;
+    for (int tries = 0; tries < 50; ++tries) {
+        length = GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+        if (length > 0) break;
+        Sleep(100);
+    }
     return std::string(text, length);
 }
 

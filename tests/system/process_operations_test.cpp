@@ -24,18 +24,22 @@ TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     EXPECT_EQ(file_text(folder.file("done")), "done\r\n");
 }
 
-TEST(RunCommandLine, RunWithoutWaitReturnsWithinAboutASecond) {
+TEST(RunCommandLine, RunWithoutWaitReturnsLongBeforeTheChildEnds) {
+    // Bounds are generous: a process start under an emulated 32-bit Wine on a loaded machine
+    // can take seconds. What matters is that the run does not wait for the child's end.
     ScratchFolder folder("run-nowait");
     // A console child: the idle wait returns at once.
     DWORD start = GetTickCount();
-    EXPECT_TRUE(qz::run_command_line(child() + " sleep 4000 \"" + folder.file("done") + "\"", false,
+    EXPECT_TRUE(qz::run_command_line(child() + " sleep 10000 \"" + folder.file("done") + "\"", false,
                                      qz::ShowMode::Hidden));
-    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_LT(GetTickCount() - start, 7000u);
     EXPECT_FALSE(file_exists(folder.file("done")));
     // A window that never reads its messages: the idle wait gives up after 1000 ms.
     start = GetTickCount();
-    EXPECT_TRUE(qz::run_command_line(child() + " gui-never-idle 6000", false));
-    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_TRUE(qz::run_command_line("\"" + built_program("qz_test_gui_child.exe") + "\" 10000", false));
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 950u);
+    EXPECT_LT(elapsed, 7000u);
 }
 
 TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
