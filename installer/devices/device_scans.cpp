@@ -44,8 +44,8 @@ const Pattern kLayoutPatterns[] = {
     {"PCI\\VEN_1102&DEV_0004", ChannelLayout{71}},
 };
 
-// A list that keeps failing with errors other than "no more items" is taken to have ended
-// after this many such calls in a row.
+// A list whose enumeration keeps failing with errors other than "no more items" (a list
+// that could not be made, for one) is taken to have ended after this many failures in a row.
 constexpr int kFailingEnumerationsBeforeEnd = 16;
 
 class DeviceInfoList {
@@ -67,13 +67,11 @@ std::vector<SP_DEVINFO_DATA> enumerate_records(HDEVINFO list) {
     for (DWORD index = 0;; ++index) {
         SP_DEVINFO_DATA& record = records.emplace_back();
         record.cbSize = sizeof(SP_DEVINFO_DATA);
-        // The call's own success does not always clear the thread's last error, and a value
-        // left from earlier would otherwise decide.
-        SetLastError(ERROR_SUCCESS);
-        SetupDiEnumDeviceInfo(list, index, &record);
-        DWORD error = GetLastError();
-        if (error == ERROR_NO_MORE_ITEMS) break;
-        failing_in_a_row = error == ERROR_SUCCESS ? 0 : failing_in_a_row + 1;
+        // The last error decides; the call's own answer only counts the failures that would
+        // otherwise never end (a successful call may leave any earlier error in place).
+        bool listed = SetupDiEnumDeviceInfo(list, index, &record) != FALSE;
+        if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
+        failing_in_a_row = listed ? 0 : failing_in_a_row + 1;
         if (failing_in_a_row == kFailingEnumerationsBeforeEnd) break;
     }
     return records;

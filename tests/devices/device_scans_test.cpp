@@ -8,6 +8,7 @@
 
 #include <setupapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,16 @@ TEST(DeviceScans, AnswerByTheLastMatchingDevice) {
     }
 }
 
-TEST(DeviceScans, AStaleLastErrorDoesNotEndTheEnumeration) {
+// Every device of a long list is looked at, however many come before the card.
+TEST(DeviceScans, ACardAfterManyOtherDevicesIsFound) {
     PciDevices devices;
-    ASSERT_TRUE(devices.add("emu10k2"));
-    SetLastError(ERROR_NO_MORE_ITEMS);
-    EXPECT_EQ(qz::find_supported_hardware_id(), kId0004);
-    SetLastError(ERROR_NO_MORE_ITEMS);
+    for (int i = 0; i < 40; ++i) {
+        char slot[16];
+        std::snprintf(slot, sizeof(slot), "SLOT_%02d", i);
+        ASSERT_TRUE(devices.add(plain_device(slot, "PCI Device", {"PCI\\VEN_8086&DEV_1234"})));
+    }
+    ASSERT_TRUE(devices.add("emu10k2.5"));
+    EXPECT_EQ(qz::find_supported_hardware_id(), kId0008);
     EXPECT_EQ(qz::detect_channel_layout(), 71);
 }
 
