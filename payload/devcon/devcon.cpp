@@ -9,7 +9,8 @@
 //
 // Test machines: a device whose Enum key holds the DWORD "QzStartAfterRescans" (n > 0) is
 // a card that Windows restarts late: an update only stages the new description in
-// "QzStagedDeviceDesc", and the n-th rescan after it puts the description in place.
+// "QzStagedDeviceDesc", and the n-th rescan after it puts the description in place (and the
+// next update is taken at once).
 // When the environment names a file in QZ_DEVCON_RECORD, every run appends one line there:
 // its arguments, its own bitness and that of the process that started it.
 #include <windows.h>
@@ -193,12 +194,6 @@ int rescan(int, char**) {
     int result = for_each_present_device([](HDEVINFO list, SP_DEVINFO_DATA& device) {
         Key key;
         if (!open_enum_key(list, device, key)) return false;
-        DWORD remaining = rescans_before_start(key.get());
-        if (remaining == 0) return false;
-        --remaining;
-        RegSetValueExA(key.get(), kStartAfterRescans, 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&remaining), sizeof(remaining));
-        if (remaining > 0) return false;
         std::vector<char> staged(MAX_PATH, '\0');
         DWORD size = MAX_PATH - 1, type = 0;
         if (RegQueryValueExA(key.get(), kStagedDescription, nullptr, &type,
@@ -206,7 +201,15 @@ int rescan(int, char**) {
             type != REG_SZ) {
             return false;
         }
+        DWORD remaining = rescans_before_start(key.get());
+        if (remaining > 1) {
+            --remaining;
+            RegSetValueExA(key.get(), kStartAfterRescans, 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&remaining), sizeof(remaining));
+            return false;
+        }
         RegDeleteValueA(key.get(), kStagedDescription);
+        RegDeleteValueA(key.get(), kStartAfterRescans);
         return set_description(list, device, staged.data());
     });
     return result < 0 ? Failed : Done;

@@ -92,6 +92,10 @@ TEST(DevconRescan, PutsALateCardsDescriptionInPlaceAtTheSecondRescan) {
         PciDevices devices;
         ASSERT_TRUE(devices.add("emu10k1-late"));
         const std::string& id = pci_card("emu10k1-late")->instance_id;
+        // Rescans before the update change nothing.
+        EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
+        EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
+        EXPECT_EQ(pci_device_description(id), "PCI Multimedia Audio Device");
         EXPECT_EQ(update(platform, inf(platform), "PCI\\VEN_1102&DEV_0002&CC_040100"), 0);
         EXPECT_EQ(pci_device_description(id), "PCI Multimedia Audio Device");
         EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
