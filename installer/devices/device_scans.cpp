@@ -3,45 +3,29 @@
 #include <windows.h>
 #include <setupapi.h>
 
-#include <span>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace qz {
 
 namespace {
 
-// What a scan returns: a text for the text scans, a layout for the layout scan.
-using ScanValue = std::variant<Text, ChannelLayout>;
+// The family word that the description of a device running a family driver holds.
+constexpr char kFamilyWord[] = "qZ";
 
-// A pattern whose match sets the examined text itself as the value.
-struct ExaminedText {};
-
-struct Pattern {
-    const char* text;
-    std::variant<ExaminedText, Text, ChannelLayout> value;
+// The supported cards, in the order their patterns are tested: the vendor-and-device part of
+// the card's identifier, the identifier under which the driver package lists its model, and
+// its speaker layout.
+struct SupportedCard {
+    const char* pattern;
+    const char* package_hardware_id;
+    ChannelLayout layout;
 };
 
-struct Scan {
-    DWORD property;
-    std::span<const Pattern> patterns;
-};
-
-const Pattern kFamilyPatterns[] = {
-    {"qZ", ExaminedText{}},
-};
-
-const Pattern kHardwareIdPatterns[] = {
-    {"PCI\\VEN_1102&DEV_0008", Text("PCI\\VEN_1102&DEV_0008&CC_040100")},
-    {"PCI\\VEN_1102&DEV_0002", Text("PCI\\VEN_1102&DEV_0002&CC_040100")},
-    {"PCI\\VEN_1102&DEV_0004", Text("PCI\\VEN_1102&DEV_0004&CC_040100")},
-};
-
-const Pattern kLayoutPatterns[] = {
-    {"PCI\\VEN_1102&DEV_0008", ChannelLayout{71}},
-    {"PCI\\VEN_1102&DEV_0002", ChannelLayout{51}},
-    {"PCI\\VEN_1102&DEV_0004", ChannelLayout{71}},
+const SupportedCard kSupportedCards[] = {
+    {"PCI\\VEN_1102&DEV_0008", "PCI\\VEN_1102&DEV_0008&CC_040100", 71},  // EMU10K2.5
+    {"PCI\\VEN_1102&DEV_0002", "PCI\\VEN_1102&DEV_0002&CC_040100", 51},  // EMU10K1
+    {"PCI\\VEN_1102&DEV_0004", "PCI\\VEN_1102&DEV_0004&CC_040100", 71},  // EMU10K2
 };
 
 // A list whose enumeration keeps failing with errors other than "no more items" (a list
@@ -91,43 +75,50 @@ Text examined_text(HDEVINFO list, SP_DEVINFO_DATA& record, DWORD property) {
     return Text(bytes.substr(0, bytes.find('\0')));
 }
 
-// Runs one scan; the device enumerated last among the matching ones decides the value.
-ScanValue run_scan(const Scan& scan, ScanValue result) {
-    DeviceInfoList list(SetupDiGetClassDevsA(nullptr, "PCI", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
-    std::vector<SP_DEVINFO_DATA> records = enumerate_records(list.get());
-    for (SP_DEVINFO_DATA& record : records) {
-        Text text = examined_text(list.get(), record, scan.property);
-        for (const Pattern& pattern : scan.patterns) {
-            if (text.empty() || gbk_find(text, pattern.text) == Text::npos) continue;
-            if (std::holds_alternative<ExaminedText>(pattern.value)) {
-                result = text;
-            } else if (const Text* fixed = std::get_if<Text>(&pattern.value)) {
-                result = *fixed;
-            } else {
-                result = std::get<ChannelLayout>(pattern.value);
-            }
-        }
-    }
-    return result;
+// The pattern test: byte for byte, from a character boundary on; the empty text matches
+// nothing.
+bool occurs(const Text& text, const char* pattern) {
+    return !text.empty() && gbk_find(text, pattern) != Text::npos;
 }
 
-Text text_result(const ScanValue& value) {
-    const Text& text = std::get<Text>(value);
-    return text.empty() ? Text(NotFound) : text;
+// One scan: a fresh list of the present PCI devices, and `examine` called with each record's
+// examined text in enumeration order; every match replaces the value kept before, so the
+// device enumerated last among the matching ones decides.
+template <class Examine>
+void scan_pci_devices(DWORD property, Examine examine) {
+    DeviceInfoList list(SetupDiGetClassDevsA(nullptr, "PCI", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+    std::vector<SP_DEVINFO_DATA> records = enumerate_records(list.get());
+    for (SP_DEVINFO_DATA& record : records) examine(examined_text(list.get(), record, property));
 }
 
 }  // namespace
 
 Text find_installed_device() {
-    return text_result(run_scan({SPDRP_DEVICEDESC, kFamilyPatterns}, Text()));
+    Text result;
+    scan_pci_devices(SPDRP_DEVICEDESC, [&](const Text& description) {
+        if (occurs(description, kFamilyWord)) result = description;
+    });
+    return result.empty() ? Text(NotFound) : result;
 }
 
 Text find_supported_hardware_id() {
-    return text_result(run_scan({SPDRP_HARDWAREID, kHardwareIdPatterns}, Text()));
+    Text result;
+    scan_pci_devices(SPDRP_HARDWAREID, [&](const Text& first_id) {
+        for (const SupportedCard& card : kSupportedCards) {
+            if (occurs(first_id, card.pattern)) result = card.package_hardware_id;
+        }
+    });
+    return result.empty() ? Text(NotFound) : result;
 }
 
 ChannelLayout detect_channel_layout() {
-    return std::get<ChannelLayout>(run_scan({SPDRP_HARDWAREID, kLayoutPatterns}, ChannelLayout{0}));
+    ChannelLayout result = 0;
+    scan_pci_devices(SPDRP_HARDWAREID, [&](const Text& first_id) {
+        for (const SupportedCard& card : kSupportedCards) {
+            if (occurs(first_id, card.pattern)) result = card.layout;
+        }
+    });
+    return result;
 }
 
 }  // namespace qz
