@@ -1,0 +1,26 @@
+#include "device_tool_runs.h"
+#include "driver_installation.h"
+#include "system_operations.h"
+
+namespace qz {
+
+Text rescan_command_line(const Text& tool_path) {
+    return "cmd /c \"\"" + tool_path + "\" rescan\"";
+}
+
+Text update_command_line(const Text& tool_path, const Text& inf_path, const Text& hardware_id) {
+    return "cmd /c \"\"" + tool_path + "\" update \"" + inf_path + "\" \"" + hardware_id + "\"\"";
+}
+
+void run_device_tool(const Text& command_line) {
+    bool x64 = is_64bit_windows();
+    if (x64) set_wow64_redirection(0);
+    run_command_line(command_line, true, ShowMode::Hidden);
+    if (x64) set_wow64_redirection(1);
+}
+
+void devcon_rescan() {
+    run_device_tool(rescan_command_line(DeviceToolPath));
+}
+
+}  // namespace qz

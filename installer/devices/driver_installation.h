@@ -1,0 +1,38 @@
+// Installing the kernel driver with the device console tool: the tool and the driver package
+// are written from the image into the current user's application-data folder, the devices
+// are rescanned, and the package is applied to the supported card found.
+#pragma once
+
+#include "gbk_text.h"
+
+namespace qz {
+
+// What install_driver returns.
+enum DriverInstallResult : int {
+    Installed = 0,          // after the update a device carries the family's description
+    ToolNotWritten = 1,     // the device console tool could not be written
+    AlreadyInstalled = 2,   // before any update a device carried the family's description
+    NoSupportedDevice = 3,  // no supported card is present
+    UpdateNotTaken = 4,     // after the update and two re-checks no device carries it
+};
+
+// The application-data folder followed by "devcon.exe", set by write_devcon_tool after a
+// successful write; and followed by "qz.inf", set by write_driver_package. The program's exit
+// routine releases both.
+extern Text DeviceToolPath;
+extern Text DriverInfPath;
+
+// Writes the x64 tool on 64-bit Windows, else the x86 one; true when the file was written.
+bool write_devcon_tool();
+
+// Writes qz.cat, qz.inf and qz.sys (x64 or x86, as the tool) and sets DriverInfPath.
+void write_driver_package();
+
+// Runs the tool's rescan command hidden through cmd and waits for it to end.
+void devcon_rescan();
+
+// Writes the tool and the package, rescans, and applies the package to the supported card
+// unless a family driver is installed already.
+DriverInstallResult install_driver();
+
+}  // namespace qz

@@ -1,0 +1,299 @@
+// devcon.exe: the device console tool that the installer carries, built for i386 and AMD64.
+// It knows the two commands the installer runs:
+//   devcon rescan                    re-enumerates the devices
+//   devcon update <inf> <hardware id>
+//                                    applies the driver package: finds the INF's model for the
+//                                    identifier and gives every present device whose
+//                                    hardware-identifier list holds it the model's description
+// Exit codes: 0 done, 2 failure, 3 wrong command line.
+//
+// Test machines: a device whose Enum key holds the DWORD "QzStartAfterRescans" (n > 0) is
+// a card that Windows restarts late: an update only stages the new description in
+// "QzStagedDeviceDesc", and the n-th rescan after it puts the description in place (and the
+// next update is taken at once).
+// When the environment names a file in QZ_DEVCON_RECORD, every run appends one line there:
+// its arguments, its own bitness and that of the process that started it.
+#include <windows.h>
+#include <setupapi.h>
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+enum ExitCode : int { Done = 0, Failed = 2, Usage = 3 };
+
+constexpr char kEnumRoot[] = "System\\CurrentControlSet\\Enum\\";
+constexpr char kStartAfterRescans[] = "QzStartAfterRescans";
+constexpr char kStagedDescription[] = "QzStagedDeviceDesc";
+
+#if defined(_WIN64)
+constexpr char kOwnBitness[] = "x64";
+constexpr char kModelDecoration[] = "ntamd64";
+#else
+constexpr char kOwnBitness[] = "x86";
+constexpr char kModelDecoration[] = "ntx86";
+#endif
+
+class DeviceList {
+public:
+    explicit DeviceList(HDEVINFO list) : list_(list) {}
+    ~DeviceList() {
+        if (list_ != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(list_);
+    }
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+    HDEVINFO get() const { return list_; }
+    bool valid() const { return list_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HDEVINFO list_;
+};
+
+class InfFile {
+public:
+    explicit InfFile(const char* path)
+        : inf_(SetupOpenInfFileA(path, nullptr, INF_STYLE_WIN4, nullptr)) {}
+    ~InfFile() {
+        if (inf_ != INVALID_HANDLE_VALUE) SetupCloseInfFile(inf_);
+    }
+    InfFile(const InfFile&) = delete;
+    InfFile& operator=(const InfFile&) = delete;
+    HINF get() const { return inf_; }
+    bool valid() const { return inf_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HINF inf_;
+};
+
+class Key {
+public:
+    Key() = default;
+    ~Key() {
+        if (key_) RegCloseKey(key_);
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    HKEY* put() { return &key_; }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+std::string string_field(INFCONTEXT& line, DWORD field) {
+    DWORD needed = 0;
+    if (!SetupGetStringFieldA(&line, field, nullptr, 0, &needed) || needed == 0) return {};
+    std::string value(needed, '\0');
+    if (!SetupGetStringFieldA(&line, field, value.data(), needed, nullptr)) return {};
+    value.resize(value.find('\0') == std::string::npos ? value.size() : value.find('\0'));
+    return value;
+}
+
+// The models section that this platform reads: the manufacturer's section name with the
+// decoration for this processor when the manufacturer lists one, else the plain name.
+std::string models_section(HINF inf) {
+    INFCONTEXT line;
+    if (!SetupFindFirstLineA(inf, "Manufacturer", nullptr, &line)) return {};
+    std::string base = string_field(line, 1);
+    DWORD fields = SetupGetFieldCount(&line);
+    for (DWORD field = 2; field <= fields; ++field) {
+        std::string decoration = string_field(line, field);
+        if (equal_ignoring_case(decoration, kModelDecoration)) return base + "." + decoration;
+    }
+    return base;
+}
+
+// The description of the model listed under `hardware_id`, or empty when there is none.
+std::string model_description(HINF inf, const std::string& hardware_id) {
+    std::string section = models_section(inf);
+    if (section.empty()) return {};
+    INFCONTEXT line;
+    if (!SetupFindFirstLineA(inf, section.c_str(), nullptr, &line)) return {};
+    do {
+        DWORD fields = SetupGetFieldCount(&line);
+        for (DWORD field = 2; field <= fields; ++field) {
+            if (equal_ignoring_case(string_field(line, field), hardware_id)) {
+                return string_field(line, 0);
+            }
+        }
+    } while (SetupFindNextLine(&line, &line));
+    return {};
+}
+
+std::vector<char> device_property(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property) {
+    DWORD needed = 0;
+    SetupDiGetDeviceRegistryPropertyA(list, &device, property, nullptr, nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::vector<char> buffer(needed + 2, '\0');
+    if (!SetupDiGetDeviceRegistryPropertyA(list, &device, property, nullptr,
+                                           reinterpret_cast<BYTE*>(buffer.data()), needed, nullptr)) {
+        return {};
+    }
+    return buffer;
+}
+
+bool lists_hardware_id(const std::vector<char>& list, const std::string& hardware_id) {
+    for (const char* id = list.data(); !list.empty() && *id; id += std::strlen(id) + 1) {
+        if (equal_ignoring_case(id, hardware_id)) return true;
+    }
+    return false;
+}
+
+// The device's own key in the enumeration tree, where test machines keep their late start.
+bool open_enum_key(HDEVINFO list, SP_DEVINFO_DATA& device, Key& key) {
+    char instance[512] = {};
+    if (!SetupDiGetDeviceInstanceIdA(list, &device, instance, sizeof(instance), nullptr)) return false;
+    std::string path = std::string(kEnumRoot) + instance;
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WRITE, key.put()) ==
+           ERROR_SUCCESS;
+}
+
+DWORD rescans_before_start(HKEY key) {
+    DWORD count = 0, size = sizeof(count), type = 0;
+    if (RegQueryValueExA(key, kStartAfterRescans, nullptr, &type, reinterpret_cast<BYTE*>(&count),
+                         &size) != ERROR_SUCCESS || type != REG_DWORD) {
+        return 0;
+    }
+    return count;
+}
+
+bool set_description(HDEVINFO list, SP_DEVINFO_DATA& device, const std::string& description) {
+    return SetupDiSetDeviceRegistryPropertyA(list, &device, SPDRP_DEVICEDESC,
+                                             reinterpret_cast<const BYTE*>(description.c_str()),
+                                             static_cast<DWORD>(description.size() + 1)) != FALSE;
+}
+
+// Calls `visit` for every present device; `visit` returns whether it acted on the device.
+template <class Visit>
+int for_each_present_device(Visit visit) {
+    DeviceList list(SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+    if (!list.valid()) return -1;
+    int acted = 0;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVINFO_DATA device{};
+        device.cbSize = sizeof(device);
+        if (!SetupDiEnumDeviceInfo(list.get(), index, &device)) break;
+        if (visit(list.get(), device)) ++acted;
+    }
+    return acted;
+}
+
+int rescan(int, char**) {
+    // Devices restarted by this rescan take the description staged for them.
+    int result = for_each_present_device([](HDEVINFO list, SP_DEVINFO_DATA& device) {
+        Key key;
+        if (!open_enum_key(list, device, key)) return false;
+        std::vector<char> staged(MAX_PATH, '\0');
+        DWORD size = MAX_PATH - 1, type = 0;
+        if (RegQueryValueExA(key.get(), kStagedDescription, nullptr, &type,
+                             reinterpret_cast<BYTE*>(staged.data()), &size) != ERROR_SUCCESS ||
+            type != REG_SZ) {
+            return false;
+        }
+        DWORD remaining = rescans_before_start(key.get());
+        if (remaining > 1) {
+            --remaining;
+            RegSetValueExA(key.get(), kStartAfterRescans, 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&remaining), sizeof(remaining));
+            return false;
+        }
+        RegDeleteValueA(key.get(), kStagedDescription);
+        RegDeleteValueA(key.get(), kStartAfterRescans);
+        return set_description(list, device, staged.data());
+    });
+    return result < 0 ? Failed : Done;
+}
+
+int update(int argc, char** argv) {
+    if (argc != 2) return Usage;
+    InfFile inf(argv[0]);
+    if (!inf.valid()) return Failed;
+    std::string hardware_id = argv[1];
+    std::string description = model_description(inf.get(), hardware_id);
+    if (description.empty()) return Failed;
+    int updated = for_each_present_device([&](HDEVINFO list, SP_DEVINFO_DATA& device) {
+        if (!lists_hardware_id(device_property(list, device, SPDRP_HARDWAREID), hardware_id)) {
+            return false;
+        }
+        Key key;
+        if (open_enum_key(list, device, key) && rescans_before_start(key.get()) > 0) {
+            return RegSetValueExA(key.get(), kStagedDescription, 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(description.c_str()),
+                                  static_cast<DWORD>(description.size() + 1)) == ERROR_SUCCESS;
+        }
+        return set_description(list, device, description);
+    });
+    return updated > 0 ? Done : Failed;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"rescan", rescan},
+    {"update", update},
+};
+
+// "x64" or "x86" for the process that started this one, with its program file.
+std::string parent_description() {
+    DWORD parent_id = 0, own_id = GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return "parent=?";
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == own_id) parent_id = entry.th32ParentProcessID;
+    }
+    CloseHandle(snapshot);
+    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id);
+    if (!parent) return "parent=?";
+    SYSTEM_INFO system{};
+    GetNativeSystemInfo(&system);
+    bool native_64 = system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+    BOOL wow64 = FALSE;
+    IsWow64Process(parent, &wow64);
+    char image[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    QueryFullProcessImageNameA(parent, 0, image, &length);
+    CloseHandle(parent);
+    return std::string("parent=") + (native_64 && !wow64 ? "x64" : "x86") + " " + image;
+}
+
+void record_run(int argc, char** argv) {
+    char file[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableA("QZ_DEVCON_RECORD", file, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
+    line += std::string(" | tool=") + kOwnBitness + " " + parent_description() + "\r\n";
+    HANDLE h = CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    record_run(argc, argv);
+    if (argc < 2) return Usage;
+    for (const Command& command : kCommands) {
+        if (equal_ignoring_case(argv[1], command.name)) return command.run(argc - 2, argv + 2);
+    }
+    return Usage;
+}

@@ -1,0 +1,193 @@
+// The install procedure on test machines, with the real device console tool run through
+// cmd. Every run of the tool records its arguments, its bitness and the bitness of the
+// command processor that started it: a 64-bit cmd under the 32-bit program shows that WOW64
+// redirection was off for that run.
+#include "driver_installation.h"
+#include "pci_fixture.h"
+#include "system_operations.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qztest;
+
+namespace {
+
+const char* const kWrittenFiles[] = {"devcon.exe", "qz.cat", "qz.inf", "qz.sys"};
+
+std::string platform() { return running_on_64bit_windows() ? "x64" : "x86"; }
+
+std::string built_block(const std::string& file) {
+    return built_program(file == "devcon.exe" ? "devcon\\" + platform() + "\\devcon.exe"
+                                              : "driver\\" + platform() + "\\" + file);
+}
+
+std::string app_data() { return qz::special_folder_path(qz::SpecialFolder::AppData); }
+
+void remove_written_files() {
+    for (const char* file : kWrittenFiles) DeleteFileA((app_data() + file).c_str());
+}
+
+// The tool's runs, as "<arguments>" after checking that each ran with the bitness of the
+// platform under a command processor of that bitness.
+class ToolRuns {
+public:
+    ToolRuns() : folder_("driver-install-runs"), record_(folder_.file("runs.txt")) {
+        SetEnvironmentVariableA("QZ_DEVCON_RECORD", record_.c_str());
+    }
+    ~ToolRuns() { SetEnvironmentVariableA("QZ_DEVCON_RECORD", nullptr); }
+
+    std::vector<std::string> commands() const {
+        std::vector<std::string> result;
+        Bytes bytes = file_exists(record_) ? read_file(record_) : Bytes();
+        std::string text(bytes.begin(), bytes.end());
+        std::string expected_tail = " | tool=" + platform() + " parent=" + platform() + " ";
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            std::string line = text.substr(start, end - start);
+            size_t bar = line.find(" | ");
+            EXPECT_EQ(line.substr(bar, expected_tail.size()), expected_tail) << line;
+            std::string parent = line.substr(bar + expected_tail.size());
+            EXPECT_EQ(parent.substr(parent.size() - 8), "\\cmd.exe") << line;
+            result.push_back(line.substr(0, bar));
+        }
+        return result;
+    }
+
+private:
+    ScratchFolder folder_;
+    std::string record_;
+};
+
+// The command processor a plain run starts now: the 32-bit one while redirection is on.
+std::string processor_of_cmd() {
+    ScratchFolder folder("driver-install-cmd");
+    run_and_wait("cmd /c echo %PROCESSOR_ARCHITECTURE%>\"" + folder.file("arch.txt") + "\"");
+    Bytes bytes = read_file(folder.file("arch.txt"));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void expect_written_blocks_and_paths() {
+    for (const char* file : kWrittenFiles) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(read_file(app_data() + file), read_file(built_block(file)));
+    }
+    EXPECT_EQ(qz::DeviceToolPath, app_data() + "devcon.exe");
+    EXPECT_EQ(qz::DriverInfPath, app_data() + "qz.inf");
+}
+
+struct InstallCase {
+    const char* card;
+    qz::DriverInstallResult result;
+    std::vector<std::string> commands;  // "update" stands for the update of `update_id`
+    const char* update_id;
+    const char* description_after;
+};
+
+TEST(InstallDriver, EndsForItsReasonAfterTheRunsItNeeds) {
+    const std::vector<InstallCase> cases = {
+        {"emu10k2-installed", qz::AlreadyInstalled, {"rescan"}, "", "qZ EMU10K2 Audio (WDM)"},
+        {"other-1102", qz::NoSupportedDevice, {"rescan", "rescan"}, "", "PCI Input Device"},
+        {"emu10k1", qz::Installed, {"rescan", "rescan", "update", "rescan"},
+         "PCI\\VEN_1102&DEV_0002&CC_040100", "qZ EMU10K1 Audio (WDM)"},
+        {"emu10k1-late", qz::Installed, {"rescan", "rescan", "update", "rescan", "rescan"},
+         "PCI\\VEN_1102&DEV_0002&CC_040100", "qZ EMU10K1 Audio (WDM)"},
+        {"emu10k1-other-class", qz::UpdateNotTaken, {"rescan", "rescan", "update", "rescan", "rescan"},
+         "PCI\\VEN_1102&DEV_0002&CC_040100", "PCI Multimedia Audio Device"},
+    };
+    for (const InstallCase& c : cases) {
+        SCOPED_TRACE(c.card);
+        remove_written_files();
+        PciDevices devices;
+        ASSERT_TRUE(devices.add(c.card));
+        ToolRuns runs;
+        EXPECT_EQ(qz::install_driver(), c.result);
+        std::vector<std::string> expected = c.commands;
+        for (std::string& command : expected) {
+            if (command == "update") command = "update " + app_data() + "qz.inf " + c.update_id;
+        }
+        EXPECT_EQ(runs.commands(), expected);
+        EXPECT_EQ(pci_device_description(pci_card(c.card)->instance_id), c.description_after);
+        expect_written_blocks_and_paths();
+    }
+    if (running_on_64bit_windows()) {
+        EXPECT_EQ(processor_of_cmd(), "x86\r\n");
+    }
+}
+
+TEST(InstallDriver, AToolThatCannotBeWrittenEndsBeforeAnyRun) {
+    remove_written_files();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    std::string tool = app_data() + "devcon.exe";
+    // Another process's handle that shares nothing keeps the file from being written.
+    HANDLE held = CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qz::DeviceToolPath = "before";
+    qz::DriverInfPath = "before";
+    ToolRuns runs;
+    EXPECT_EQ(qz::install_driver(), qz::ToolNotWritten);
+    CloseHandle(held);
+    EXPECT_EQ(runs.commands(), std::vector<std::string>());
+    EXPECT_EQ(qz::DeviceToolPath, "before");
+    EXPECT_EQ(qz::DriverInfPath, "before");
+    EXPECT_FALSE(file_exists(app_data() + "qz.inf"));
+    EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
+}
+
+TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("other-1102"));
+    ASSERT_EQ(qz::install_driver(), qz::NoSupportedDevice);
+    for (const char* file : kWrittenFiles) write_file(app_data() + file, "left from before");
+    qz::DeviceToolPath = "C:\\elsewhere\\devcon.exe";
+    qz::DriverInfPath = "C:\\elsewhere\\qz.inf";
+    ToolRuns runs;
+    EXPECT_EQ(qz::install_driver(), qz::NoSupportedDevice);
+    EXPECT_EQ(runs.commands(), (std::vector<std::string>{"rescan", "rescan"}));
+    expect_written_blocks_and_paths();
+}
+
+// Points the current user's application-data folder somewhere else for one test.
+class AppDataFolder {
+public:
+    explicit AppDataFolder(const std::string& path) {
+        saved_ = read_value(HKEY_CURRENT_USER, kShellFolders, "AppData");
+        CreateDirectoryA(path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(path.c_str(), nullptr);
+        set(REG_EXPAND_SZ, text_with_zero(path));
+    }
+    ~AppDataFolder() {
+        if (saved_.exists) set(saved_.type, saved_.data);
+    }
+
+private:
+    static constexpr char kShellFolders[] =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    void set(DWORD type, const Bytes& data) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+        RegSetValueExA(key, "AppData", 0, type, data.data(), static_cast<DWORD>(data.size()));
+        RegCloseKey(key);
+    }
+    StoredValue saved_;
+};
+
+TEST(InstallDriver, WorksFromAnApplicationDataFolderWithABlank) {
+    AppDataFolder folder("C:\\qz user\\App Data");
+    ASSERT_EQ(app_data(), "C:\\qz user\\App Data\\");
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k2.5"));
+    ToolRuns runs;
+    EXPECT_EQ(qz::install_driver(), qz::Installed);
+    EXPECT_EQ(runs.commands(),
+              (std::vector<std::string>{"rescan", "rescan",
+                                        "update C:\\qz user\\App Data\\qz.inf PCI\\VEN_1102&DEV_0008&CC_040100",
+                                        "rescan"}));
+    EXPECT_EQ(pci_device_description(pci_card("emu10k2.5")->instance_id), "qZ EMU10K2.5 Audio (WDM)");
+    expect_written_blocks_and_paths();
+}
+
+}  // namespace
