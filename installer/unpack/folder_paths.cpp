@@ -20,6 +20,19 @@ Text full_path(const Text& path) {
     return full;
 }
 
+// True when a step of the path (between backslashes) is "..", or the path holds a colon.
+bool names_parent_or_drive(const Text& relative) {
+    std::size_t step_start = 0;
+    for (std::size_t i = 0; i < relative.size(); i += char_length(relative, i)) {
+        if (relative[i] == ':') return true;
+        if (relative[i] == '\\') {
+            if (relative.compare(step_start, i - step_start, "..") == 0) return true;
+            step_start = i + 1;
+        }
+    }
+    return relative.compare(step_start, Text::npos, "..") == 0;
+}
+
 }  // namespace
 
 bool folder_exists(const Text& path) {
@@ -53,15 +66,7 @@ std::optional<Text> entry_target_path(const Text& folder, const Text& name) {
         if (c == '/') c = '\\';  // never a trail byte of GBK
     }
     if (relative.empty() || relative[0] == '\\') return std::nullopt;
-    std::size_t step_start = 0;
-    for (std::size_t i = 0; i <= relative.size(); i += i < relative.size() ? char_length(relative, i) : 1) {
-        bool step_end = i == relative.size() || relative[i] == '\\';
-        if (i < relative.size() && relative[i] == ':') return std::nullopt;
-        if (step_end) {
-            if (relative.compare(step_start, i - step_start, "..") == 0) return std::nullopt;
-            step_start = i + 1;
-        }
-    }
+    if (names_parent_or_drive(relative)) return std::nullopt;
     Text target = folder + relative;
     // Windows drops trailing dots and blanks of path steps and more; what counts is where it
     // would really write.
