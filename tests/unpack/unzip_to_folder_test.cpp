@@ -65,6 +65,18 @@ TEST(UnzipToFolder, UnpacksEveryEntryByteForByteIntoNewNestedFolders) {
     expect_file_as_in_tree(target, "末尾.txt");
 }
 
+// "淺" is 0x9C 0x5C in GBK: its second byte is no backslash, neither inside the path nor at
+// its end, where the folder still needs one before the entry names.
+TEST(UnzipToFolder, ReadsTheDestinationCharacterByCharacter) {
+    ScratchFolder scratch("字符 测试");
+    std::string target = scratch.file("淺 层\\目录淺");
+    ASSERT_EQ(std::string("淺").substr(1), "\\");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), target), 1);
+    EXPECT_EQ(recorder.events, tree_events);
+    for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
+}
+
 TEST(UnzipToFolder, ReplacesReadOnlyHiddenAndSystemFiles) {
     ScratchFolder scratch("只读 测试");
     ASSERT_EQ(qz::UnzipToFolder({}, fixture("tree.zip"), scratch.path()), 1);
