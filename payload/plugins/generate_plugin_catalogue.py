@@ -9,8 +9,9 @@ the plugin files declare.
       the plugin files under <output folder>/<archive path>, and the list of their archive
       paths (UTF-8, "/" separators, one a line, in archive order)
 
-The catalogue is checked on the way: GUID forms, one letter case per GUID, one GUID per
-file, and one preset word per control of the plugin's source.
+The catalogue is checked on the way: GUID forms, one letter case per GUID, each library and
+source once, and one preset word per control of the plugin's source. A catalogue that fails
+a check stops the build and writes nothing.
 """
 
 import os
@@ -41,9 +42,6 @@ class Text:
 
     def __add__(self, other):
         return Text(self.parts + other.parts)
-
-    def __eq__(self, other):
-        return self.gbk() == other.gbk()
 
     def cpp_literal(self):
         out = '"'
@@ -130,8 +128,12 @@ class Catalogue:
         self.libraries = {}      # file name -> list of (guid, name)
         self.sources = {}        # archive path -> {guid, name, controls}
         self.guid_forms = {}     # lower-case guid -> the one form written
-        self.plugins_key = None
-        self.presets_key = None
+        self.keys = {}           # "plugins-key" and "presets-key"
+
+    def key(self, which, where):
+        if which not in self.keys:
+            raise CatalogueError(f"{where}: no {which} line before this one")
+        return self.keys[which]
 
     def remember_guid(self, guid, where):
         if not GUID_FORM.match(guid):
@@ -142,8 +144,8 @@ class Catalogue:
         if known != guid:
             raise CatalogueError(f"{where}: {guid} was written before as {known}")
 
-    def pair(self, key, guid, target, name, kind=Entry.FIXED_TEXT, note=""):
-        self.entries.append(Entry(kind, f"{key}\\{guid}", target, note))
+    def pair(self, key, guid, target, name, kind=Entry.FIXED_TEXT):
+        self.entries.append(Entry(kind, f"{key}\\{guid}", target))
         self.entries.append(Entry(Entry.FIXED_TEXT, f"{key}\\{guid}.name", name))
 
 
@@ -152,113 +154,130 @@ def need(args, count, where):
         raise CatalogueError(f"{where}: expected {count} fields, found {len(args)}")
 
 
+class Reader:
+    """Reads the catalogue line by line; one small handler per kind of line."""
+
+    def __init__(self):
+        self.cat = Catalogue()
+        self.library = None  # the library that plugin lines belong to
+        self.source = None   # the source that control lines belong to
+
+    def line(self, word, args, where):
+        handler = getattr(self, "on_" + str(word).replace("-", "_"), None)
+        if handler is None:
+            raise CatalogueError(f"{where}: unknown line '{word}'")
+        if word != "plugin" and word != "library":
+            self.library = None
+        if word != "control":
+            self.source = None
+        handler(args, where)
+
+    def on_plugins_key(self, args, where):
+        need(args, 1, where)
+        self.cat.keys["plugins-key"] = args[0]
+
+    def on_presets_key(self, args, where):
+        need(args, 1, where)
+        self.cat.keys["presets-key"] = args[0]
+
+    def on_pair(self, args, where):
+        need(args, 4, where)
+        key, guid, target, name = args
+        self.cat.remember_guid(guid, where)
+        self.cat.pair(key, guid, target, name)
+
+    def on_integer(self, args, where):
+        need(args, 2, where)
+        self.cat.entries.append(Entry(Entry.INTEGER, args[0], int(args[1])))
+
+    def on_text(self, args, where):
+        need(args, 2, where)
+        self.cat.entries.append(Entry(Entry.FIXED_TEXT, args[0], args[1]))
+
+    def on_library(self, args, where):
+        need(args, 1, where)
+        if args[0] in self.cat.libraries:
+            raise CatalogueError(f"{where}: library {args[0]} twice")
+        self.library = args[0]
+        self.cat.libraries[self.library] = []
+
+    def on_plugin(self, args, where):
+        need(args, 2, where)
+        if self.library is None:
+            raise CatalogueError(f"{where}: plugin outside a library")
+        guid, name = args
+        self.cat.remember_guid(guid, where)
+        self.cat.libraries[self.library].append((guid, name))
+        self.cat.pair(self.cat.key("plugins-key", where), guid, Text.plain(self.library), name)
+
+    def on_source(self, args, where):
+        if len(args) == 5 and args[3] == "shown":
+            archive_path, guid, name_line, _, shown = args
+        else:
+            need(args, 3, where)
+            archive_path, guid, name_line = args
+            shown = name_line
+        if archive_path in self.cat.sources:
+            raise CatalogueError(f"{where}: source {archive_path} twice")
+        self.cat.remember_guid(guid, where)
+        self.source = {"guid": guid, "name": name_line, "controls": [], "path": archive_path}
+        self.cat.sources[archive_path] = self.source
+        relative = Text.plain(archive_path.replace("/", "\\"))
+        self.cat.pair(self.cat.key("plugins-key", where), guid, relative, shown, kind=Entry.RELATIVE_PATH)
+
+    def on_control(self, args, where):
+        need(args, 1, where)
+        if self.source is None:
+            raise CatalogueError(f"{where}: control outside a source")
+        self.source["controls"].append(args[0])
+
+    def on_repeat(self, args, where):
+        cat = self.cat
+        if not args or args[0] not in cat.libraries:
+            raise CatalogueError(f"{where}: repeat of an unknown library")
+        rows = cat.libraries[args[0]]
+        for step in args[1:]:
+            match = re.fullmatch(r"(pair|name|guid):(\d+)", step)
+            if not match or not 1 <= int(match.group(2)) <= len(rows):
+                raise CatalogueError(f"{where}: bad step {step}")
+            guid, name = rows[int(match.group(2)) - 1]
+            path = f"{cat.key('plugins-key', where)}\\{guid}"
+            if match.group(1) in ("pair", "guid"):
+                cat.entries.append(Entry(Entry.FIXED_TEXT, path, Text.plain(args[0])))
+            if match.group(1) in ("pair", "name"):
+                cat.entries.append(Entry(Entry.FIXED_TEXT, path + ".name", name))
+
+    def on_preset(self, args, where):
+        if len(args) < 3:
+            raise CatalogueError(f"{where}: a preset needs a GUID, a name and words")
+        guid, name, *words = args
+        declaring = [s for s in self.cat.sources.values() if s["guid"] == guid]
+        if len(declaring) != 1:
+            raise CatalogueError(f"{where}: no one source declares {guid}")
+        controls = len(declaring[0]["controls"])
+        if len(words) != controls:
+            raise CatalogueError(f"{where}: {len(words)} words for {controls} controls")
+        block = b"".join(int(w, 16).to_bytes(4, "little") for w in words)
+        value_path = Text.plain(f"{self.cat.key('presets-key', where)}\\{guid}\\") + name
+        note = f"{declaring[0]['path']} {name.cpp_literal()}"
+        self.cat.entries.append(Entry(Entry.BYTES, value_path, block, note))
+
+
 def read_catalogue(path):
-    cat = Catalogue()
-    library = None   # the library that plugin lines belong to
-    source = None    # the source that control lines belong to
+    reader = Reader()
     with open(path, encoding="utf-8") as lines:
         for number, raw in enumerate(lines, 1):
             line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            where = f"{path}:{number}"
-            word, *args = tokens(line, where)
-            if word != "plugin":
-                library = None
-            if word != "control":
-                source = None
-
-            if word == "plugins-key":
-                need(args, 1, where)
-                cat.plugins_key = args[0]
-            elif word == "presets-key":
-                need(args, 1, where)
-                cat.presets_key = args[0]
-            elif word == "pair":
-                need(args, 4, where)
-                key, guid, target, name = args
-                cat.remember_guid(guid, where)
-                cat.pair(key, guid, target, name)
-            elif word == "integer":
-                need(args, 2, where)
-                cat.entries.append(Entry(Entry.INTEGER, args[0], int(args[1])))
-            elif word == "text":
-                need(args, 2, where)
-                cat.entries.append(Entry(Entry.FIXED_TEXT, args[0], args[1]))
-            elif word == "library":
-                need(args, 1, where)
-                library = args[0]
-                if library in cat.libraries:
-                    raise CatalogueError(f"{where}: library {library} twice")
-                cat.libraries[library] = []
-            elif word == "plugin":
-                need(args, 2, where)
-                if library is None:
-                    raise CatalogueError(f"{where}: plugin outside a library")
-                guid, name = args
-                cat.remember_guid(guid, where)
-                cat.libraries[library].append((guid, name))
-                cat.pair(cat.plugins_key, guid, Text.plain(library), name)
-            elif word == "source":
-                if len(args) == 5 and args[3] == "shown":
-                    archive_path, guid, name_line, _, shown = args
-                else:
-                    need(args, 3, where)
-                    archive_path, guid, name_line = args
-                    shown = name_line
-                if archive_path in cat.sources:
-                    raise CatalogueError(f"{where}: source {archive_path} twice")
-                cat.remember_guid(guid, where)
-                source = {"guid": guid, "name": name_line, "controls": [], "path": archive_path}
-                cat.sources[archive_path] = source
-                relative = Text.plain(archive_path.replace("/", "\\"))
-                cat.pair(cat.plugins_key, guid, relative, shown, kind=Entry.RELATIVE_PATH)
-            elif word == "control":
-                need(args, 1, where)
-                if source is None:
-                    raise CatalogueError(f"{where}: control outside a source")
-                source["controls"].append(args[0])
-            elif word == "repeat":
-                repeat(cat, args, where)
-            elif word == "preset":
-                preset(cat, args, where)
-            else:
-                raise CatalogueError(f"{where}: unknown line '{word}'")
-    for name in cat.libraries:
-        cat.files.append((name, library_file(name, cat.libraries[name])))
-    for archive_path, src in cat.sources.items():
-        cat.files.append((archive_path, source_file(archive_path, src)))
+            if line and not line.startswith("#"):
+                where = f"{path}:{number}"
+                word, *args = tokens(line, where)
+                reader.line(word, args, where)
+    cat = reader.cat
+    for name, plugins in cat.libraries.items():
+        cat.files.append((name, library_file(name, plugins)))
+    for archive_path, source in cat.sources.items():
+        cat.files.append((archive_path, source_file(archive_path, source)))
     return cat
-
-
-def repeat(cat, args, where):
-    if not args or args[0] not in cat.libraries:
-        raise CatalogueError(f"{where}: repeat of an unknown library")
-    rows = cat.libraries[args[0]]
-    for step in args[1:]:
-        match = re.fullmatch(r"(pair|name|guid):(\d+)", step)
-        if not match or not 1 <= int(match.group(2)) <= len(rows):
-            raise CatalogueError(f"{where}: bad step {step}")
-        guid, name = rows[int(match.group(2)) - 1]
-        path = f"{cat.plugins_key}\\{guid}"
-        if match.group(1) in ("pair", "guid"):
-            cat.entries.append(Entry(Entry.FIXED_TEXT, path, Text.plain(args[0])))
-        if match.group(1) in ("pair", "name"):
-            cat.entries.append(Entry(Entry.FIXED_TEXT, path + ".name", name))
-
-
-def preset(cat, args, where):
-    if len(args) < 3:
-        raise CatalogueError(f"{where}: a preset needs a GUID, a name and words")
-    guid, name, *words = args
-    declaring = [s for s in cat.sources.values() if s["guid"] == guid]
-    if len(declaring) != 1:
-        raise CatalogueError(f"{where}: no one source declares {guid}")
-    if len(words) != len(declaring[0]["controls"]):
-        raise CatalogueError(f"{where}: {len(words)} words for {len(declaring[0]['controls'])} controls")
-    block = b"".join(int(w, 16).to_bytes(4, "little") for w in words)
-    value_path = Text.plain(f"{cat.presets_key}\\{guid}\\") + name
-    cat.entries.append(Entry(Entry.BYTES, value_path, block, f"{declaring[0]['path']} {name.cpp_literal()}"))
 
 
 def crlf_lines(lines):
