@@ -1,0 +1,13 @@
+// Microsoft's 2008 run-time redistributable for x86: installed on the worker thread when
+// Windows Installer knows neither of its two product registrations.
+#pragma once
+
+namespace qz {
+
+// When neither HKEY_CLASSES_ROOT\Installer\Products\6471EC68FFE9C9C3785518AE9830CA43\ProductName
+// nor ...\6E815EB96CCE9A53884E7857C57002F0\ProductName exists: writes the embedded
+// redistributable to the application-data folder as "vcredist_x86.exe" and starts it with
+// /q in a normal window, waiting only until it is idle (at most 1000 ms). Nothing is checked.
+void ensure_vc2008_runtime();
+
+}  // namespace qz

@@ -1,0 +1,47 @@
+// Stand-in of Microsoft's 2008 run-time redistributable for x86, the program that the
+// installer writes to the application-data folder and starts with /q.
+//
+// With /q (quiet setup) it leaves what Windows Installer records for the real package, so
+// that a later installation finds the run-time installed: the REG_SZ value "ProductName"
+// under HKEY_CLASSES_ROOT\Installer\Products\6471EC68FFE9C9C3785518AE9830CA43 (the packed
+// product code). Without /q it only says what it is and installs nothing.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char product_key[] = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
+constexpr char product_name[] = "Visual C++ 2008 run-time x86 (qZ stand-in)";
+
+bool quiet_requested() {
+    for (int i = 1; i < __argc; ++i) {
+        if (_stricmp(__argv[i], "/q") == 0) return true;
+    }
+    return false;
+}
+
+bool record_product() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, product_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG result = RegSetValueExA(key, "ProductName", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(product_name),
+                                 sizeof(product_name));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    if (quiet_requested()) return record_product() ? 0 : 1603;
+    MessageBoxA(nullptr,
+                "Stand-in of the 2008 run-time redistributable (x86). Run it with /q to record "
+                "the product as installed.",
+                "vcredist_x86", MB_OK);
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The run-time redistributable step, with the stand-in redistributable: it is written to the
+// application-data folder and started with /q only when neither product key exists.
+// Runs in a private prefix: it moves the application-data folder and writes HKEY_CLASSES_ROOT.
+#include "blob_vcredist_x86.h"
+#include "runtime_redistributable.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace qztest;
+
+namespace {
+
+const std::string product_key_1 = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
+const std::string product_key_2 = "Installer\\Products\\6E815EB96CCE9A53884E7857C57002F0";
+// An application-data folder with a blank: started unquoted, Windows would run C:\qz.exe.
+const std::string app_data = "C:\\qz app 数据\\Roaming";
+const std::string planted = "C:\\qz.exe";
+const std::string planted_log = "C:\\qzmixer-commands.log";
+
+void set_app_data_folder(const std::string& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
+                              "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                              0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
+}
+
+void set_product_name(const std::string& key_path, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key_path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "ProductName", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+
+StoredValue wait_for_product_name(const std::string& key_path, DWORD timeout_ms) {
+    DWORD start = GetTickCount();
+    StoredValue value = read_value(HKEY_CLASSES_ROOT, key_path, "ProductName");
+    while (!value.exists && GetTickCount() - start < timeout_ms) {
+        Sleep(200);
+        value = read_value(HKEY_CLASSES_ROOT, key_path, "ProductName");
+    }
+    return value;
+}
+
+class RuntimeRedistributable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryA("C:\\qz app 数据", nullptr);
+        CreateDirectoryA(app_data.c_str(), nullptr);
+        set_app_data_folder(app_data);
+        delete_tree(HKEY_CLASSES_ROOT, product_key_1);
+        delete_tree(HKEY_CLASSES_ROOT, product_key_2);
+        DeleteFileA(program.c_str());
+        DeleteFileA(planted_log.c_str());
+        ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), planted.c_str(), FALSE));
+    }
+    void TearDown() override {
+        DeleteFileA(planted.c_str());
+        DeleteFileA(planted_log.c_str());
+    }
+    std::string program = app_data + "\\vcredist_x86.exe";
+};
+
+TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
+    qz::ensure_vc2008_runtime();
+    auto block = qz::blobs::vcredist_x86();
+    EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
+    EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
+    // The stand-in records the product only when started with /q.
+    StoredValue name = wait_for_product_name(product_key_1, 30000);
+    EXPECT_TRUE(name.exists);
+    EXPECT_EQ(name.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(name.data, text_with_zero("Visual C++ 2008 run-time x86 (qZ stand-in)"));
+    EXPECT_FALSE(file_exists(planted_log)) << "the path was not quoted";
+
+    // The planted program is what an unquoted start runs: the check above can fail.
+    run_and_wait(program + " /q", 30000);
+    EXPECT_TRUE(file_exists(planted_log));
+}
+
+TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
+    for (const std::string& installed : {product_key_1, product_key_2}) {
+        delete_tree(HKEY_CLASSES_ROOT, product_key_1);
+        delete_tree(HKEY_CLASSES_ROOT, product_key_2);
+        set_product_name(installed, "installed before");
+        qz::ensure_vc2008_runtime();
+        EXPECT_FALSE(file_exists(program)) << installed;
+        Sleep(1500);
+        EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, installed, "ProductName").data, text_with_zero("installed before"))
+            << installed;
+        EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, product_key_1), installed == product_key_1) << installed;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The archive component's unpacking: small archives made at build time (fixtures/), unpacked
+// under Wine into folders with blanks and Chinese names.
+#include "unzip_to_folder.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qztest;
+
+namespace {
+
+std::string fixture(const std::string& name) { return program_folder() + "\\unpack-fixtures\\" + name; }
+
+// The entries of tree.zip that are files, in archive order, and the folders.
+const std::vector<std::string> tree_files = {
+    "顶层 文件.txt", "文件夹 甲\\数据.bin", "文件夹 甲\\空.txt", "文件夹 甲\\子 目录\\深 处.txt", "末尾.txt"};
+const std::vector<std::string> tree_folders = {"文件夹 甲", "文件夹 甲\\子 目录"};
+// Progress of tree.zip's seven entries: (i / 7) * 100 truncated, then 100.
+const std::vector<int> tree_events = {0, 14, 28, 42, 57, 71, 85, 100};
+
+struct Recorder {
+    std::vector<int> events;
+    int stop_at_event = 0;  // 1-based; 0 never stops
+    qz::ZipArchiveComponent component() {
+        return {[this](int percentage) {
+            events.push_back(percentage);
+            return static_cast<int>(events.size()) != stop_at_event;
+        }};
+    }
+};
+
+void expect_file_as_in_tree(const std::string& folder, const std::string& name) {
+    std::string unpacked = folder + "\\" + name;
+    ASSERT_TRUE(file_exists(unpacked)) << unpacked;
+    EXPECT_EQ(read_file(unpacked), read_file(fixture("expected\\" + name))) << name;
+}
+
+TEST(UnzipToFolder, UnpacksEveryEntryByteForByteIntoNewNestedFolders) {
+    ScratchFolder scratch("解压 测试");
+    std::string target = scratch.path() + "\\安装 目录\\Program Files\\qZ 项目";
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), target + "\\"), 1);
+    EXPECT_EQ(recorder.events, tree_events);
+    for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
+    for (const auto& name : tree_folders) EXPECT_TRUE(folder_exists(target + "\\" + name)) << name;
+    EXPECT_TRUE(read_file(target + "\\文件夹 甲\\空.txt").empty());
+
+    // Each file carries the entry's time, 2012-08-08 08:08:08 local time.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA((target + "\\末尾.txt").c_str(), GetFileExInfoStandard, &data));
+    FILETIME local{};
+    SYSTEMTIME time{};
+    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+    FileTimeToSystemTime(&local, &time);
+    EXPECT_EQ(std::vector<int>({time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond}),
+              std::vector<int>({2012, 8, 8, 8, 8, 8}));
+
+    // Again over the existing files, the folder now given without a trailing backslash.
+    write_file(target + "\\末尾.txt", "changed by the user");
+    Recorder again;
+    EXPECT_EQ(qz::UnzipToFolder(again.component(), fixture("tree.zip"), target), 1);
+    EXPECT_EQ(again.events, tree_events);
+    expect_file_as_in_tree(target, "末尾.txt");
+}
+
+// "淺" is 0x9C 0x5C in GBK: its second byte is no backslash, neither inside the path nor at
+// its end, where the folder still needs one before the entry names.
+TEST(UnzipToFolder, ReadsTheDestinationCharacterByCharacter) {
+    ScratchFolder scratch("字符 测试");
+    std::string target = scratch.file("淺 层\\目录淺");
+    ASSERT_EQ(std::string("淺").substr(1), "\\");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), target), 1);
+    EXPECT_EQ(recorder.events, tree_events);
+    for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
+}
+
+TEST(UnzipToFolder, ReplacesReadOnlyHiddenAndSystemFiles) {
+    ScratchFolder scratch("只读 测试");
+    ASSERT_EQ(qz::UnzipToFolder({}, fixture("tree.zip"), scratch.path()), 1);
+    for (const auto& name : {std::string("顶层 文件.txt"), std::string("文件夹 甲\\数据.bin")}) {
+        std::string path = scratch.file(name);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        write_file(path, "an earlier installation");
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                         FILE_ATTRIBUTE_SYSTEM));
+    }
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path()), 1);
+    EXPECT_EQ(recorder.events, tree_events);
+    for (const auto& name : tree_files) expect_file_as_in_tree(scratch.path(), name);
+    DWORD attributes = GetFileAttributesA(scratch.file("顶层 文件.txt").c_str());
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+}
+
+TEST(UnzipToFolder, AFileInUseEndsTheUnpackingWithZero) {
+    ScratchFolder scratch("占用 测试");
+    ASSERT_TRUE(CreateDirectoryA(scratch.file("文件夹 甲").c_str(), nullptr));
+    std::string busy = scratch.file("文件夹 甲\\数据.bin");
+    write_file(busy, "held open");
+    HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Recorder recorder;
+    int result = qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path());
+    CloseHandle(held);
+    EXPECT_EQ(result, 0);
+    // The entries before it, then the final event.
+    EXPECT_EQ(recorder.events, std::vector<int>({0, 14, 100}));
+    expect_file_as_in_tree(scratch.path(), "顶层 文件.txt");
+    EXPECT_EQ(read_file(busy), bytes_of("held open"));
+    EXPECT_FALSE(file_exists(scratch.file("文件夹 甲\\空.txt")));
+    EXPECT_FALSE(folder_exists(scratch.file("文件夹 甲\\子 目录")));
+    EXPECT_FALSE(file_exists(scratch.file("末尾.txt")));
+}
+
+TEST(UnzipToFolder, AHandlerThatGivesBackFalseStopsWithOne) {
+    ScratchFolder scratch("停止 测试");
+    Recorder recorder;
+    recorder.stop_at_event = 3;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path()), 1);
+    EXPECT_EQ(recorder.events, std::vector<int>({0, 14, 28}));
+    expect_file_as_in_tree(scratch.path(), "文件夹 甲\\数据.bin");
+    EXPECT_FALSE(file_exists(scratch.file("文件夹 甲\\空.txt")));
+    EXPECT_FALSE(file_exists(scratch.file("末尾.txt")));
+}
+
+TEST(UnzipToFolder, MissingTextsAndMissingArchiveGiveMinusOne) {
+    ScratchFolder scratch("缺少 测试");
+    struct Case {
+        std::string archive, folder;
+        std::vector<int> events;
+    };
+    const Case cases[] = {
+        {"", scratch.path(), {}},
+        {fixture("tree.zip"), "", {}},
+        {scratch.file("没有 这个.zip"), scratch.file("目标"), {0}},
+        {scratch.path(), scratch.file("目标"), {0}},  // a folder is no archive file
+    };
+    for (const auto& c : cases) {
+        Recorder recorder;
+        EXPECT_EQ(qz::UnzipToFolder(recorder.component(), c.archive, c.folder), -1) << c.archive;
+        EXPECT_EQ(recorder.events, c.events) << c.archive;
+    }
+    EXPECT_FALSE(folder_exists(scratch.file("目标")));
+}
+
+TEST(UnzipToFolder, FilesThatAreNoZipArchiveGiveZero) {
+    for (const char* name : {"empty.zip", "text.zip", "mz-prefixed.zip", "broken.zip"}) {
+        ScratchFolder scratch("非 压缩包");
+        Recorder recorder;
+        EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture(name), scratch.path()), 0) << name;
+        EXPECT_EQ(recorder.events, std::vector<int>({0})) << name;
+        EXPECT_FALSE(file_exists(scratch.file("顶层 文件.txt"))) << name;
+    }
+}
+
+TEST(UnzipToFolder, AFolderThatCannotBeCreatedGivesZero) {
+    ScratchFolder scratch("无法 创建");
+    write_file(scratch.file("一个文件"), "x");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.file("一个文件\\目标")), 0);
+    EXPECT_EQ(recorder.events, std::vector<int>({0}));
+}
+
+TEST(UnzipToFolder, AFileWhoseFolderHasNoEntryEndsWithZero) {
+    ScratchFolder scratch("无 父");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("no-parent.zip"), scratch.path()), 0);
+    EXPECT_EQ(recorder.events, std::vector<int>({0, 100}));
+    EXPECT_TRUE(file_exists(scratch.file("a.txt")));
+    EXPECT_FALSE(folder_exists(scratch.file("缺少")));
+    EXPECT_FALSE(file_exists(scratch.file("c.txt")));
+}
+
+TEST(UnzipToFolder, DataThatFailsItsChecksumEndsWithZero) {
+    ScratchFolder scratch("校验 测试");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("bad-crc.zip"), scratch.path()), 0);
+    EXPECT_EQ(recorder.events, std::vector<int>({100}));
+    EXPECT_FALSE(folder_exists(scratch.file("文件夹 甲")));
+}
+
+// Entry names that would write outside the destination folder are refused: the unpacking
+// ends there with 0, as for an entry that cannot be written.
+TEST(UnzipToFolder, RefusesEntriesThatLeadOutOfTheFolder) {
+    struct Case {
+        const char* archive;
+        const char* entry;
+        std::vector<std::string> must_not_exist;  // relative to the scratch folder, or absolute
+    };
+    const Case cases[] = {
+        {"hostile-1.zip", "../逃出 1.txt", {"逃出 1.txt"}},
+        {"hostile-2.zip", "..\\逃出 2.txt", {"逃出 2.txt"}},
+        {"hostile-3.zip", "内/../../逃出 3.txt", {"逃出 3.txt", "目标\\内"}},
+        {"hostile-4.zip", "/逃出 4.txt", {"目标\\逃出 4.txt", "C:\\逃出 4.txt"}},
+        {"hostile-5.zip", "C:/逃出 5.txt", {"C:\\逃出 5.txt", "目标\\C"}},
+        {"hostile-6.zip", "C:逃出 6.txt", {"目标\\C"}},
+        {"hostile-7.zip", ".. /逃出 7.txt", {"逃出 7.txt"}},
+        {"hostile-8.zip", "内/../", {"目标\\内"}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch("恶意 名称");
+        std::string target = scratch.file("目标");
+        Recorder recorder;
+        EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture(c.archive), target), 0) << c.entry;
+        EXPECT_EQ(recorder.events, std::vector<int>({0, 100})) << c.entry;
+        EXPECT_TRUE(file_exists(target + "\\先.txt")) << c.entry;
+        EXPECT_FALSE(file_exists(target + "\\后.txt")) << c.entry;
+        for (const auto& path : c.must_not_exist) {
+            std::string full = path.find(':') == 1 ? path : scratch.file(path);
+            EXPECT_EQ(GetFileAttributesA(full.c_str()), INVALID_FILE_ATTRIBUTES) << c.entry << ": " << full;
+        }
+    }
+}
+
+}  // namespace
