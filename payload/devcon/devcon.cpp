@@ -13,6 +13,8 @@
 // next update is taken at once).
 // When the environment names a file in QZ_DEVCON_RECORD, every run appends one line there:
 // its arguments, its own bitness and that of the process that started it.
+#include "win32_handles.h"
+
 #include <windows.h>
 #include <setupapi.h>
 #include <tlhelp32.h>
@@ -70,20 +72,7 @@ private:
     HINF inf_;
 };
 
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_) RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
+using Key = qz::RegKey;
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&

@@ -1,4 +1,5 @@
 #include "pci_fixture.h"
+#include "win32_handles.h"
 
 namespace qztest {
 
@@ -9,20 +10,7 @@ constexpr char kMediaClass[] = "{4d36e96c-e325-11ce-bfc1-08002be10318}";
 constexpr char kFixtureMark[] = "QzFixture";
 constexpr char kStartAfterRescans[] = "QzStartAfterRescans";
 
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_) RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
+using Key = qz::RegKey;
 
 std::vector<std::string> subkeys(const std::string& path) {
     std::vector<std::string> names;

@@ -1,11 +1,10 @@
 // Special folders, file writes and copies, folders, shell links and the shell.
 #include "system_operations.h"
+#include "shell_link_reader.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 using namespace qztest;
 
@@ -68,38 +67,6 @@ TEST(CreateDirectory, OneNewFolderWhoseParentExists) {
     EXPECT_FALSE(folder_exists(folder.file("missing")));
 }
 
-struct LinkContent {
-    std::string target;
-    std::string description;
-    int show = 0;
-};
-
-LinkContent read_link(const std::string& file) {
-    LinkContent content;
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link)))) {
-        return content;
-    }
-    IPersistFile* persist = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
-        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
-            char text[MAX_PATH] = {};
-            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-            content.target = text;
-            text[0] = 0;
-            link->GetDescription(text, MAX_PATH);
-            content.description = text;
-            link->GetShowCmd(&content.show);
-        }
-        persist->Release();
-    }
-    link->Release();
-    return content;
-}
-
 class CreateShortcut : public ::testing::Test {
 protected:
     void SetUp() override { CoInitialize(nullptr); }
@@ -121,10 +88,7 @@ TEST_F(CreateShortcut, LinkExtensionOnlyWhenTheNameHasNoFullStop) {
     for (const Case& c : cases) {
         ASSERT_TRUE(qz::create_shortcut(c.given, target, qz::Text("qZ mixer"))) << c.given;
         ASSERT_TRUE(file_exists(c.saved)) << c.saved;
-        LinkContent link = read_link(c.saved);
-        EXPECT_EQ(link.target, target) << c.saved;
-        EXPECT_EQ(link.description, "qZ mixer") << c.saved;
-        EXPECT_EQ(read_file(c.saved).at(0x3C), SW_SHOW) << "show command in the link header";
+        EXPECT_EQ(read_shell_link(c.saved), (ShellLink{target, "qZ mixer", "", "", SW_SHOW})) << c.saved;
     }
     EXPECT_FALSE(file_exists(folder.file("dir.with.dots\\plain.lnk")));
     EXPECT_FALSE(qz::create_shortcut(folder.file("missing\\x.lnk"), target));

@@ -5,12 +5,11 @@
 #include "install_directory.h"
 #include "uninstall_entry_and_shortcuts.h"
 #include "system_operations.h"
+#include "shell_link_reader.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 #include <algorithm>
 
@@ -25,54 +24,6 @@ namespace {
 const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver";
 const std::string UserShellFolders =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
-struct LinkContent {
-    std::string target;
-    std::string description;
-    std::string arguments;
-    std::string working_folder;
-    // The show command as the link file stores it (its header's field at offset 0x3C).
-    int show = 0;
-    bool operator==(const LinkContent&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const LinkContent& link) {
-    return out << "{" << link.target << " | " << link.description << " | " << link.arguments
-               << " | " << link.working_folder << " | show " << link.show << "}";
-}
-
-LinkContent read_link(const std::string& file) {
-    LinkContent content;
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link)))) {
-        return content;
-    }
-    IPersistFile* persist = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
-        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
-            char text[MAX_PATH] = {};
-            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-            content.target = text;
-            text[0] = 0;
-            link->GetDescription(text, MAX_PATH);
-            content.description = text;
-            text[0] = 0;
-            link->GetArguments(text, MAX_PATH);
-            content.arguments = text;
-            text[0] = 0;
-            link->GetWorkingDirectory(text, MAX_PATH);
-            content.working_folder = text;
-        }
-        persist->Release();
-    }
-    link->Release();
-    Bytes bytes = read_file(file);
-    if (bytes.size() > 0x3C) content.show = bytes[0x3C];
-    return content;
-}
 
 std::vector<std::string> folder_entries(const std::string& folder) {
     std::vector<std::string> names;
@@ -149,8 +100,8 @@ protected:
         for (const PayloadFile& file : Payload) write_file(install_ + "\\" + file.name, file.content + version);
     }
 
-    LinkContent mixer_link() const { return {install_ + "\\qzmixer.exe", "qZ", "", "", SW_SHOW}; }
-    LinkContent uninstaller_link() const { return {install_ + "\\uninst.exe", "qZ", "", "", SW_SHOW}; }
+    ShellLink mixer_link() const { return {install_ + "\\qzmixer.exe", "qZ", "", "", SW_SHOW}; }
+    ShellLink uninstaller_link() const { return {install_ + "\\uninst.exe", "qZ", "", "", SW_SHOW}; }
 
     void run_step() {
         qz::write_uninstall_entry_and_shortcuts(install_ + "\\uninst.exe", install_ + "\\qzsetup.exe");
@@ -183,9 +134,9 @@ TEST_F(UninstallEntryAndShortcuts, WritesTheEntryShortcutsAndDesktopCopies) {
         EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_64KEY));
     }
 
-    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
-    EXPECT_EQ(read_link(start_menu_folder_ + "\\qzmixer.lnk"), mixer_link());
-    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(read_shell_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_shell_link(start_menu_folder_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_shell_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
     EXPECT_EQ(folder_entries(start_menu_folder_), (std::vector<std::string>{"Uninstall.lnk", "qzmixer.lnk"}));
 
     EXPECT_EQ(folder_entries(desktop_),
@@ -215,8 +166,8 @@ TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsers
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayVersion"),
               (StoredValue{true, REG_SZ, text_with_zero("q5.10.0.3552")}));
     EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, UninstallKey).size(), 5u);
-    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
-    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(read_shell_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_shell_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
     EXPECT_EQ(folder_entries(start_menu_folder_), (std::vector<std::string>{"Uninstall.lnk", "qzmixer.lnk"}));
     EXPECT_EQ(read_file(desktop_ + "\\基础效果\\我的效果.qz"), bytes_of("the user's own"));
     EXPECT_EQ(folder_entries(desktop_ + "\\基础效果").size(), 5u);
@@ -237,8 +188,8 @@ TEST_F(UninstallEntryAndShortcuts, WithoutAPayloadTheEntryAndStartMenuFolderStil
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "Publisher").data, text_with_zero("qZ Project"));
     EXPECT_TRUE(folder_exists(start_menu_folder_));
     // The shortcuts take their targets from the installation folder, not from the arguments.
-    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
-    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_shell_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(read_shell_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
     EXPECT_FALSE(folder_exists(desktop_ + "\\基础效果"));
     EXPECT_FALSE(file_exists(desktop_ + "\\效果下载.url"));
 }
