@@ -16,7 +16,8 @@ endforeach()
 # RESOURCE_LOCK names shared state of a prefix (e.g. qz-user-tree for the current user's
 # family tree): tests holding the same name never run at the same time in one prefix.
 # A target as the command runs through the emulator wrapper; any other command (a script)
-# gets the same environment and finds the wrapper in QZ_WINE_RUN.
+# gets the same environment and finds the wrapper in QZ_WINE_RUN. A private prefix is copied
+# fresh by a setup test of its own before each run.
 function(qz_add_wine_test name)
   cmake_parse_arguments(ARG "PRIVATE_PREFIX" "TIMEOUT" "COMMAND;LABELS;RESOURCE_LOCK" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -26,23 +27,24 @@ function(qz_add_wine_test name)
     set(test ${name}.${arch})
     if(ARG_PRIVATE_PREFIX)
       set(prefix "${QZ_WINE_DIR}/${test}")
-      set(fresh 1)
     else()
       set(prefix "${QZ_WINE_DIR}/${arch}")
-      set(fresh 0)
     endif()
-    set(command ${ARG_COMMAND})
-    list(POP_FRONT command first)
-    if(TARGET ${first})
-      set(first "${CMAKE_SOURCE_DIR}/scripts/wine-run" "$<TARGET_FILE:${first}>")
+    # A target runs through CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run).
+    add_test(NAME ${test} COMMAND ${ARG_COMMAND})
+    if(ARG_PRIVATE_PREFIX)
+      add_test(NAME ${test}.prefix
+        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${prefix}" ${arch} 1)
+      set_tests_properties(${test}.prefix PROPERTIES FIXTURES_SETUP ${test}-prefix)
+      set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}-prefix)
     endif()
-    add_test(NAME ${test}
-      COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${prefix}" ${arch} ${fresh} -- ${first} ${command})
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "QZ_WINE_ARCH=${arch};QZ_WINE_PREFIX=${prefix};QZ_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run;GTEST_COLOR=no"
-      FIXTURES_REQUIRED prefix-${arch}
       TIMEOUT ${ARG_TIMEOUT}
       LABELS "${arch};${ARG_LABELS}")
+    if(NOT ARG_PRIVATE_PREFIX)
+      set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED prefix-${arch})
+    endif()
     if(ARG_RESOURCE_LOCK AND NOT ARG_PRIVATE_PREFIX)
       list(TRANSFORM ARG_RESOURCE_LOCK APPEND ".${arch}" OUTPUT_VARIABLE locks)
       set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")

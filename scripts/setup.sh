@@ -109,6 +109,16 @@ make_prefix() {
   )
   touch "$dir/.qz-ready"
 }
+# Wine links the user's Desktop, Documents... to $HOME, which every prefix shares; each prefix
+# gets folders of its own so that tests in different prefixes never see each other's files.
+own_user_folders() {
+  local link
+  for link in "$QZ_CACHE"/prefix-*/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    rm "$link" && mkdir "$link"
+  done
+}
 make_prefix win32 win32
 make_prefix win64 ""
+own_user_folders
 log "ready"

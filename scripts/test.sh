@@ -9,4 +9,4 @@ build=${QZ_BUILD_DIR:-$root/build}
 cd "$build"
 # Windows need a display: our own, so nothing appears on the user's screen.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j"$(nproc)" "$@"
+  ctest --output-on-failure --no-label-summary -j"$(nproc)" "$@"

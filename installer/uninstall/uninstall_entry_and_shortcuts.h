@@ -1,0 +1,18 @@
+// Making an installation visible to the user: the uninstall entry Windows lists, the mixer
+// shortcuts on the desktop and in a start-menu folder, and the desktop copies of the basic
+// effects folder and the effects-download link.
+#pragma once
+
+#include "gbk_text.h"
+
+namespace qz {
+
+// Writes the uninstall entry (the two paths go into it as given; an empty text is written as
+// an empty value), then the desktop shortcut, the desktop copy of the basic effects folder,
+// the start-menu folder with its mixer shortcut, the desktop copy of the download link and
+// the start-menu uninstaller shortcut. Every other path comes from `InstallDirectory`
+// (install_directory.h) and the special folders. Each item stands by itself: one that
+// cannot be written is missing and the rest still happen.
+void write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Text& setup_tool_path);
+
+}  // namespace qz

@@ -1,0 +1,265 @@
+// The uninstall entry, the shortcuts and the desktop copies, with an installation folder
+// whose path holds blanks and Chinese, read back from Wine's registry, file system and
+// shell links.
+#include "copy_folder.h"
+#include "install_directory.h"
+#include "uninstall_entry_and_shortcuts.h"
+#include "system_operations.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+
+namespace qz {
+Text InstallDirectory;
+}
+
+using namespace qztest;
+
+namespace {
+
+const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver";
+const std::string UserShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+struct LinkContent {
+    std::string target;
+    std::string description;
+    std::string arguments;
+    std::string working_folder;
+    // The show command as the link file stores it (its header's field at offset 0x3C).
+    int show = 0;
+    bool operator==(const LinkContent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkContent& link) {
+    return out << "{" << link.target << " | " << link.description << " | " << link.arguments
+               << " | " << link.working_folder << " | show " << link.show << "}";
+}
+
+LinkContent read_link(const std::string& file) {
+    LinkContent content;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link)))) {
+        return content;
+    }
+    IPersistFile* persist = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
+            char text[MAX_PATH] = {};
+            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+            content.target = text;
+            text[0] = 0;
+            link->GetDescription(text, MAX_PATH);
+            content.description = text;
+            text[0] = 0;
+            link->GetArguments(text, MAX_PATH);
+            content.arguments = text;
+            text[0] = 0;
+            link->GetWorkingDirectory(text, MAX_PATH);
+            content.working_folder = text;
+        }
+        persist->Release();
+    }
+    link->Release();
+    Bytes bytes = read_file(file);
+    if (bytes.size() > 0x3C) content.show = bytes[0x3C];
+    return content;
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The payload files the step points to or copies, as the unpacking leaves them.
+struct PayloadFile {
+    const char* name;
+    const char* content;
+};
+const PayloadFile Payload[] = {
+    {"qzmixer.exe", "mixer"},
+    {"uninst.exe", "uninstaller"},
+    {"qzsetup.exe", "setup tool"},
+    {"效果下载.url", "[InternetShortcut]\r\nURL=http://example.invalid/\r\n"},
+    {"基础效果\\7.1效果.qz", "seven one"},
+    {"基础效果\\5.1效果.qz", "five one"},
+    {"基础效果\\presetfx.exe", "preset writer"},
+    {"基础效果\\说明.txt", "read me"},
+};
+
+// Each test gets its own installation folder, desktop (the prefix's desktop is a folder
+// that every prefix on this machine shares, so it is pointed elsewhere) and a start menu
+// without the family's folder.
+class UninstallEntryAndShortcuts : public ::testing::Test {
+protected:
+    ScratchFolder root_{"qZ 声卡 安装"};
+    std::string install_ = root_.file("qZ 测试 Project");
+    std::string desktop_ = root_.file("桌面");
+    std::string programs_;
+    std::string start_menu_folder_;
+    ScratchKey entry_{HKEY_LOCAL_MACHINE, UninstallKey};
+
+    void SetUp() override {
+        CoInitialize(nullptr);
+        ASSERT_TRUE(CreateDirectoryA(install_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(desktop_.c_str(), nullptr));
+        HKEY folders = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, UserShellFolders.c_str(), &folders), ERROR_SUCCESS);
+        RegSetValueExA(folders, "Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(desktop_.c_str()),
+                       static_cast<DWORD>(desktop_.size() + 1));
+        RegCloseKey(folders);
+        ASSERT_EQ(qz::special_folder_path(qz::SpecialFolder::Desktop), desktop_ + "\\")
+            << "the desktop must be the test's own";
+        programs_ = qz::special_folder_path(qz::SpecialFolder::Programs);
+        ASSERT_FALSE(programs_.empty());
+        start_menu_folder_ = programs_ + "qZ-Audio-driver";
+        remove_tree(start_menu_folder_);
+        qz::InstallDirectory = install_;
+    }
+    void TearDown() override {
+        remove_tree(start_menu_folder_);
+        HKEY folders = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, UserShellFolders.c_str(), 0, KEY_WRITE, &folders) == ERROR_SUCCESS) {
+            RegDeleteValueA(folders, "Desktop");
+            RegCloseKey(folders);
+        }
+        qz::InstallDirectory.clear();
+        CoUninitialize();
+    }
+
+    void unpack_payload(const std::string& version) {
+        CreateDirectoryA((install_ + "\\基础效果").c_str(), nullptr);
+        for (const PayloadFile& file : Payload) write_file(install_ + "\\" + file.name, file.content + version);
+    }
+
+    LinkContent mixer_link() const { return {install_ + "\\qzmixer.exe", "qZ", "", "", SW_SHOW}; }
+    LinkContent uninstaller_link() const { return {install_ + "\\uninst.exe", "qZ", "", "", SW_SHOW}; }
+
+    void run_step() {
+        qz::write_uninstall_entry_and_shortcuts(install_ + "\\uninst.exe", install_ + "\\qzsetup.exe");
+    }
+};
+
+TEST_F(UninstallEntryAndShortcuts, WritesTheEntryShortcutsAndDesktopCopies) {
+    unpack_payload("");
+    run_step();
+
+    const std::pair<const char*, std::string> values[] = {
+        {"DisplayName", "qZ-Audio-driver 5.10.0.3552"},
+        {"UninstallString", install_ + "\\uninst.exe"},
+        {"DisplayIcon", install_ + "\\qzsetup.exe"},
+        {"DisplayVersion", "q5.10.0.3552"},
+        {"Publisher", "qZ Project"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, text] : values) {
+        names.insert(std::upper_bound(names.begin(), names.end(), name), name);
+        EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, name), (StoredValue{true, REG_SZ, text_with_zero(text)}))
+            << name;
+    }
+    std::vector<std::string> stored = value_names(HKEY_LOCAL_MACHINE, UninstallKey);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, names);
+    if (running_on_64bit_windows()) {
+        // Windows lists a 32-bit program's entry in the 32-bit view only.
+        EXPECT_TRUE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_32KEY));
+        EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_64KEY));
+    }
+
+    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_link(start_menu_folder_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(folder_entries(start_menu_folder_), (std::vector<std::string>{"Uninstall.lnk", "qzmixer.lnk"}));
+
+    EXPECT_EQ(folder_entries(desktop_),
+              (std::vector<std::string>{"qzmixer.lnk", "基础效果", "效果下载.url"}));
+    EXPECT_EQ(folder_entries(desktop_ + "\\基础效果"), folder_entries(install_ + "\\基础效果"));
+    EXPECT_EQ(folder_entries(desktop_ + "\\基础效果").size(), 4u);
+    for (const PayloadFile& file : Payload) {
+        std::string name = file.name;
+        if (name.rfind("基础效果", 0) == 0 || name == "效果下载.url") {
+            EXPECT_EQ(read_file(desktop_ + "\\" + name), bytes_of(file.content)) << name;
+        }
+    }
+}
+
+TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsersFiles) {
+    unpack_payload(" first");
+    run_step();
+    // Between the runs: the user adds a file to the desktop copy, something spoils the links
+    // and an entry value, and the next installation brings newer payload files.
+    write_file(desktop_ + "\\基础效果\\我的效果.qz", "the user's own");
+    write_file(desktop_ + "\\qzmixer.lnk", "not a link");
+    write_file(start_menu_folder_ + "\\Uninstall.lnk", "not a link");
+    ASSERT_TRUE(qz::write_registry_value(qz::RootLocalMachine, UninstallKey + "\\DisplayVersion", std::int32_t{7}));
+    unpack_payload(" second");
+    run_step();
+
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayVersion"),
+              (StoredValue{true, REG_SZ, text_with_zero("q5.10.0.3552")}));
+    EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, UninstallKey).size(), 5u);
+    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(folder_entries(start_menu_folder_), (std::vector<std::string>{"Uninstall.lnk", "qzmixer.lnk"}));
+    EXPECT_EQ(read_file(desktop_ + "\\基础效果\\我的效果.qz"), bytes_of("the user's own"));
+    EXPECT_EQ(folder_entries(desktop_ + "\\基础效果").size(), 5u);
+    for (const PayloadFile& file : Payload) {
+        std::string name = file.name;
+        if (name.rfind("基础效果", 0) == 0 || name == "效果下载.url") {
+            EXPECT_EQ(read_file(desktop_ + "\\" + name), bytes_of(std::string(file.content) + " second")) << name;
+        }
+    }
+    EXPECT_EQ(folder_entries(desktop_), (std::vector<std::string>{"qzmixer.lnk", "基础效果", "效果下载.url"}));
+}
+
+TEST_F(UninstallEntryAndShortcuts, WithoutAPayloadTheEntryAndStartMenuFolderStillComeButNoCopies) {
+    // Nothing unpacked; the caller hands empty paths (written as empty values).
+    qz::write_uninstall_entry_and_shortcuts("", "");
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), (StoredValue{true, REG_SZ, {0}}));
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayIcon"), (StoredValue{true, REG_SZ, {0}}));
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "Publisher").data, text_with_zero("qZ Project"));
+    EXPECT_TRUE(folder_exists(start_menu_folder_));
+    // The shortcuts take their targets from the installation folder, not from the arguments.
+    EXPECT_EQ(read_link(start_menu_folder_ + "\\Uninstall.lnk"), uninstaller_link());
+    EXPECT_EQ(read_link(desktop_ + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_FALSE(folder_exists(desktop_ + "\\基础效果"));
+    EXPECT_FALSE(file_exists(desktop_ + "\\效果下载.url"));
+}
+
+TEST(CopyFolder, CopiesNestedContentsAndLeavesAMissingSourceAlone) {
+    CoInitialize(nullptr);
+    ScratchFolder root("copy 文件夹");
+    const std::string source = root.file("基础效果");
+    ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((source + "\\子 目录").c_str(), nullptr));
+    write_file(source + "\\5.1效果.qz", "five one");
+    write_file(source + "\\子 目录\\深.txt", "deep");
+
+    qz::copy_folder(source, root.file("副本"));
+    EXPECT_EQ(read_file(root.file("副本\\5.1效果.qz")), bytes_of("five one"));
+    EXPECT_EQ(read_file(root.file("副本\\子 目录\\深.txt")), bytes_of("deep"));
+    EXPECT_EQ(folder_entries(root.file("副本")), folder_entries(source));
+
+    qz::copy_folder(root.file("不存在"), root.file("无"));
+    EXPECT_FALSE(folder_exists(root.file("无")));
+    CoUninitialize();
+}
+
+}  // namespace
