@@ -1,0 +1,193 @@
+// Listings, the window messages they let through, and deletion of whole key trees.
+#include "registry_helper.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qztest;
+
+namespace {
+
+const std::string Base = "Software\\qZTest\\registry-helper-listing";
+const std::string FullBase = "HKEY_CURRENT_USER\\" + Base;
+
+void make_key(const std::string& path) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, path.c_str(), &key), ERROR_SUCCESS) << path;
+    RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+    RegCloseKey(key);
+}
+
+TEST(RegistryHelperListing, SubkeysInRegistryOrder) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    for (const char* name : {"b", "名乗", "a", "c"}) make_key(Base + "\\" + name);
+    make_key(Base + "\\a\\deeper");
+    qz::RegistryHelper registry;
+    std::vector<qz::Text> names = {"left over"};
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase, names), 4);
+    EXPECT_EQ(names, subkey_names(HKEY_CURRENT_USER, Base));
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase + "\\c", names), 0);
+    EXPECT_TRUE(names.empty());
+    names = {"left over"};
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase + "\\missing", names), -1);
+    EXPECT_TRUE(names.empty());
+    names = {"left over"};
+    EXPECT_EQ(registry.reg_list_subkeys("HKCU\\" + Base, names), -1);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(RegistryHelperListing, ValuesWithTheirDataAndTypesSideBySide) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    qz::RegistryHelper registry;
+    std::vector<std::uint8_t> big(300, 0xAB);
+    ASSERT_TRUE(registry.reg_set_string(FullBase, "", "default"));
+    ASSERT_TRUE(registry.reg_set_dword(FullBase, "dword", 0x01020304));
+    ASSERT_TRUE(registry.reg_set_binary(FullBase, "big", big));
+    ASSERT_TRUE(registry.reg_set_multi_string(FullBase, "名乗", "a\r\nb"));
+    ASSERT_TRUE(registry.reg_set_binary(FullBase, "empty", {}));
+    std::vector<qz::Text> names = {"old"};
+    std::vector<qz::RegistryData> data = {{1}};
+    std::vector<int> types = {5, 6};
+    ASSERT_EQ(registry.reg_list_values(FullBase, names, data, types), 5);
+    ASSERT_EQ(names, value_names(HKEY_CURRENT_USER, Base));
+    ASSERT_EQ(data.size(), 5u);
+    ASSERT_EQ(types.size(), 5u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        StoredValue stored = read_value(HKEY_CURRENT_USER, Base, names[i]);
+        EXPECT_EQ(data[i], stored.data) << names[i];
+        EXPECT_EQ(static_cast<DWORD>(types[i]), stored.type) << names[i];
+    }
+    EXPECT_EQ(registry.reg_list_values(FullBase + "\\missing", names, data, types), -1);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(data.empty());
+    EXPECT_TRUE(types.empty());
+}
+
+// A window on the test's thread that counts the messages it is sent.
+int received = 0;
+constexpr UINT CountedMessage = WM_APP + 7;
+
+LRESULT CALLBACK counting_window(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == CountedMessage) {
+        ++received;
+        return 0;
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+class CountingWindow {
+public:
+    CountingWindow() {
+        WNDCLASSA window_class{};
+        window_class.lpfnWndProc = counting_window;
+        window_class.hInstance = GetModuleHandleA(nullptr);
+        window_class.lpszClassName = "qZTestCountingWindow";
+        RegisterClassA(&window_class);
+        window_ = CreateWindowA("qZTestCountingWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    }
+    ~CountingWindow() { DestroyWindow(window_); }
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+TEST(RegistryHelperListing, PendingWindowMessagesAreHandledAfterAnEntry) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    make_key(Base + "\\one\\child");
+    make_key(Base + "\\empty");
+    CountingWindow window;
+    ASSERT_NE(window.get(), nullptr);
+    qz::RegistryHelper registry;
+    std::vector<qz::Text> names;
+    std::vector<qz::RegistryData> data;
+    std::vector<int> types;
+
+    struct Case {
+        const char* what;
+        std::function<int()> list;
+        int handled;
+    };
+    const Case cases[] = {
+        {"subkeys of a key with one", [&] { return registry.reg_list_subkeys(FullBase + "\\one", names); }, 1},
+        {"subkeys of a key with none", [&] { return registry.reg_list_subkeys(FullBase + "\\empty", names); }, 0},
+        {"values of a key with one", [&] { return registry.reg_list_values(FullBase + "\\empty", names, data, types); }, 1},
+        {"values of a key with none", [&] { return registry.reg_list_values(FullBase + "\\one", names, data, types); }, 0},
+    };
+    for (const Case& c : cases) {
+        received = 0;
+        PostMessageA(window.get(), CountedMessage, 0, 0);
+        c.list();
+        EXPECT_EQ(received, c.handled) << c.what;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+}
+
+TEST(RegistryHelperListing, AQuitRequestSurvivesTheListing) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    make_key(Base + "\\one\\child");
+    qz::RegistryHelper registry;
+    std::vector<qz::Text> names;
+    PostQuitMessage(3);
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase + "\\one", names), 1);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST(RegistryHelperDeleteTree, ThreeLevelsWithSeveralSubkeysEach) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    for (const char* a : {"a1", "a2", "a3"}) {
+        for (const char* b : {"b1", "b2"}) {
+            for (const char* c : {"c1", "c2", "c3"}) make_key(Base + "\\tree\\" + a + "\\" + b + "\\" + c);
+        }
+    }
+    make_key(Base + "\\sibling");
+    qz::RegistryHelper registry;
+    EXPECT_TRUE(registry.reg_delete_key_tree(FullBase + "\\tree"));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, Base + "\\tree"));
+    EXPECT_EQ(subkey_names(HKEY_CURRENT_USER, Base), std::vector<std::string>{"sibling"});
+    EXPECT_FALSE(registry.reg_delete_key_tree(FullBase + "\\tree")) << "nothing left to delete";
+}
+
+TEST(RegistryHelperDeleteTree, AKeyDirectlyBelowARoot) {
+    const std::string top = "qZTest registry-helper top";
+    ScratchKey scratch(HKEY_CURRENT_USER, top);
+    make_key(top + "\\x\\y");
+    qz::RegistryHelper registry;
+    EXPECT_TRUE(registry.reg_delete_key_tree("HKEY_CURRENT_USER\\" + top));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, top));
+}
+
+// "乗" is 81 5C in GBK: its second byte has the value of a backslash.
+TEST(RegistryHelperDeleteTree, PathForms) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    make_key(Base + "\\A乗B\\inner");
+    make_key(Base + "\\乗\\inner");
+    make_key(Base + "\\kept\\inner");
+    qz::RegistryHelper registry;
+    struct Case {
+        std::string path;
+        bool deleted;
+        std::string gone_or_kept;
+    };
+    const Case cases[] = {
+        {FullBase + "\\kept\\", false, Base + "\\kept\\inner"},
+        {FullBase + "\\乗", false, Base + "\\乗\\inner"},
+        {"HKEY_CURRENT_USER\\", false, Base + "\\kept\\inner"},
+        {"HKCU\\" + Base + "\\kept", false, Base + "\\kept\\inner"},
+        {FullBase + "\\A乗B", true, Base + "\\A乗B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(registry.reg_delete_key_tree(c.path), c.deleted) << c.path;
+        EXPECT_EQ(key_exists(HKEY_CURRENT_USER, c.gone_or_kept), !c.deleted) << c.path;
+    }
+    EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, Base + "\\乗\\inner"));
+}
+
+}  // namespace
