@@ -2,6 +2,7 @@
 #include "installer_globals.h"
 #include "installer_observer.h"
 #include "qztool_window.h"
+#include "registry_object.h"
 
 #include "form.h"
 #include "program_lifecycle.h"
@@ -18,20 +19,26 @@ void observe_program_exit(ProgramExitObserver observer) { exit_observer = observ
 void observe_window_loaded(WindowLoadedObserver observer) { loaded_observer = observer; }
 }  // namespace testing
 
-void create_registry_object() {
-    // The registry helper object is created here once its class is part of the program.
-}
+void create_registry_object() { registry_object = new RegistryHelper(); }
 
 void on_program_exit() {
     testing::ProgramExitReport report;
-    report.install_directory = InstallDirectory.text();
-    report.install_directory_set = InstallDirectory.is_set();
+    report.install_directory = InstallDirectory;
+    report.install_directory_set = !InstallDirectory.empty();
     if (globals_held_by_worker()) {
-        // A worker still reads them; the end of the process takes them instead.
+        // A worker still uses them; the end of the process takes them instead.
         report.kept_for_worker = true;
     } else {
-        report.install_directory_released = InstallDirectory.is_set();
-        InstallDirectory.release();
+        if (!InstallDirectory.empty()) {
+            Text().swap(InstallDirectory);
+            report.install_directory_released = true;
+        }
+        if (registry_object) {
+            registry_object->reg_object_destroy();
+            delete registry_object;
+            registry_object = nullptr;
+            report.registry_object_released = true;
+        }
     }
     if (exit_observer) exit_observer(report);
 }
@@ -47,6 +54,12 @@ int installer_main() {
     }
     finish_program();
     return 0;
+}
+
+int run_installer() {
+    int exit_code = installer_main();
+    if (globals_held_by_worker()) ExitProcess(static_cast<UINT>(exit_code));
+    return exit_code;
 }
 
 }  // namespace qz

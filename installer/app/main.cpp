@@ -3,4 +3,4 @@
 
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return qz::installer_main(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return qz::run_installer(); }

@@ -21,7 +21,7 @@ int centred_left(int window_width, int button_width) {
 void on_window_loaded() {
     进度条EX1.set_shown(0);
     write_bytes_to_file(special_folder_path(SpecialFolder::Temp) + "wqpn.exe", {ByteBlock(MarkerBytes)});
-    InstallDirectory.set(read_environment_variable("ProgramFiles") + "\\qZ Project");
+    InstallDirectory = read_environment_variable("ProgramFiles") + "\\qZ Project";
     按钮EX1.set_left(centred_left(ui::form_width(), 按钮EX1.width()));
     编辑框EX1.set_content(licence_text());
     编辑框EX1.set_shown(0);

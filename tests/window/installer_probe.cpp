@@ -34,6 +34,7 @@ void record_exit(const qz::testing::ProgramExitReport& report) {
     append_line("InstallDirectory: " + report.install_directory);
     if (report.kept_for_worker) append_line("exit routine: kept for worker");
     if (report.install_directory_released) append_line("exit routine: released InstallDirectory");
+    if (report.registry_object_released) append_line("exit routine: released the registry helper object");
 }
 
 DWORD WINAPI worker_states(void*) {
@@ -48,7 +49,7 @@ DWORD WINAPI worker_states(void*) {
 
 DWORD WINAPI busy_worker(void*) {
     for (int i = 0;; ++i) {
-        qz::set_status_caption(qz::InstallDirectory.text());
+        qz::set_status_caption(qz::InstallDirectory);
         qz::set_progress_position(i % 101);
         Sleep(5);
     }
@@ -71,5 +72,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (__argc > 2) mode = __argv[2];
     qz::testing::observe_program_exit(record_exit);
     qz::testing::observe_window_loaded(start_worker);
-    return qz::installer_main();
+    return qz::run_installer();
 }

@@ -50,6 +50,8 @@ TEST(CentredLeft, TruncatesTowardZero) {
     }
 }
 
+// The record also shows that closing the window ran the exit routine, which released the
+// two globals that exist before any install click.
 TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
     char current[MAX_PATH] = {};
     GetEnvironmentVariableA("ProgramFiles", current, MAX_PATH);
@@ -81,7 +83,9 @@ TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
         }
         EXPECT_EQ(exit_code, 0);
         EXPECT_EQ(record_text(folder.file("record.txt")),
-                  "InstallDirectory: " + c.expected + "\r\nexit routine: released InstallDirectory\r\n");
+                  "InstallDirectory: " + c.expected +
+                      "\r\nexit routine: released InstallDirectory"
+                      "\r\nexit routine: released the registry helper object\r\n");
     }
 }
 
