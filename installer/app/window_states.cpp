@@ -1,0 +1,23 @@
+#include "window_states.h"
+#include "qztool_window.h"
+
+namespace qz {
+
+void enter_busy_state() {
+    进度条EX1.set_shown(1);
+    编辑框EX1.set_shown(0);
+    按钮EX1.set_shown(0);
+    标签EX2.set_shown(1);
+}
+
+void return_to_idle_state() {
+    进度条EX1.set_shown(0);
+    标签EX2.set_shown(0);
+    按钮EX1.set_shown(1);
+}
+
+void set_status_caption(const Text& caption) { 标签EX2.set_caption(caption); }
+
+void set_progress_position(int percentage) { 进度条EX1.set_position(percentage); }
+
+}  // namespace qz

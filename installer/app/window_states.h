@@ -1,0 +1,22 @@
+// The window's states from the install click on, for the install sequence (window's thread)
+// and the driver step and finishing (worker thread). Each call may be made on either thread:
+// from the worker it is handed to the window's thread and done before the call returns; once
+// the window is gone it does nothing.
+#pragma once
+
+#include "gbk_text.h"
+
+namespace qz {
+
+// Busy: progress bar shown, licence view hidden, install button hidden, status line shown,
+// in this order. The caption is the caller's to set.
+void enter_busy_state();
+// Idle again after a failed driver step: progress bar hidden, status line hidden, install
+// button shown. The licence view is left as it is; caption and position are kept.
+void return_to_idle_state();
+// The status line's caption.
+void set_status_caption(const Text& caption);
+// The progress bar's position, a percentage.
+void set_progress_position(int percentage);
+
+}  // namespace qz

@@ -1,0 +1,138 @@
+#include "units.h"
+#include "form_thread.h"
+
+#include <vector>
+
+namespace qz::ui {
+
+namespace {
+
+// Left edge and top of a unit inside the form.
+POINT place_in_form(HWND unit) {
+    RECT rect{};
+    GetWindowRect(unit, &rect);
+    POINT corner{rect.left, rect.top};
+    MapWindowPoints(HWND_DESKTOP, GetParent(unit), &corner, 1);
+    return corner;
+}
+
+Text window_text(HWND window) {
+    int length = GetWindowTextLengthA(window);
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    int copied = GetWindowTextA(window, buffer.data(), length + 1);
+    return Text(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+}  // namespace
+
+HWND Unit::window() const {
+    HWND form = form_window();
+    return form ? GetDlgItem(form, control_id_) : nullptr;
+}
+
+void Unit::set_shown(int shown) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) ShowWindow(unit, shown ? SW_SHOW : SW_HIDE);
+    });
+}
+
+int Unit::shown() const {
+    int result = 0;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = (GetWindowLongA(unit, GWL_STYLE) & WS_VISIBLE) ? 1 : 0;
+    });
+    return result;
+}
+
+int Unit::left() const {
+    int result = 0;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = place_in_form(unit).x;
+    });
+    return result;
+}
+
+void Unit::set_left(int left) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) {
+            SetWindowPos(unit, nullptr, left, place_in_form(unit).y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    });
+}
+
+int Unit::width() const {
+    int result = 0;
+    on_form_thread([&] {
+        RECT rect{};
+        if (HWND unit = window(); unit && GetWindowRect(unit, &rect)) result = rect.right - rect.left;
+    });
+    return result;
+}
+
+void LabelEx::set_caption(const Text& caption) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) SetWindowTextA(unit, caption.c_str());
+    });
+}
+
+Text LabelEx::caption() const {
+    Text result;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = window_text(unit);
+    });
+    return result;
+}
+
+void EditboxEx::set_content(const Text& content) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) SetWindowTextA(unit, content.c_str());
+    });
+}
+
+Text EditboxEx::content() const {
+    Text result;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = window_text(unit);
+    });
+    return result;
+}
+
+int ChoiceboxEx::ticked() const {
+    int result = 0;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = SendMessageA(unit, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+    });
+    return result;
+}
+
+void ChoiceboxEx::set_ticked(int ticked) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) SendMessageA(unit, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    });
+}
+
+void ProgressbarEx::set_position(int percentage) const {
+    on_form_thread([&] {
+        if (HWND unit = window()) SendMessageA(unit, ProgressSetPosition, static_cast<WPARAM>(percentage), 0);
+    });
+}
+
+int ProgressbarEx::position() const {
+    int result = 0;
+    on_form_thread([&] {
+        if (HWND unit = window()) result = static_cast<int>(SendMessageA(unit, ProgressGetPosition, 0, 0));
+    });
+    return result;
+}
+
+int form_width() {
+    int result = 0;
+    on_form_thread([&] {
+        RECT rect{};
+        if (GetWindowRect(form_window(), &rect)) result = rect.right - rect.left;
+    });
+    return result;
+}
+
+}  // namespace qz::ui

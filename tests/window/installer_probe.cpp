@@ -1,0 +1,76 @@
+// The installer built with an observer: the same start-up, window and exit routine, plus a
+// record of what the exit routine found and did, and optional worker threads that use the
+// window-state functions the way the install sequence's worker does.
+//   installer_probe.exe <record file> [worker-states | busy-worker]
+//     worker-states  a worker makes the window busy, sets a caption and a position, waits
+//                    until the licence view is shown, returns the window to idle and ends
+//     busy-worker    a worker writes InstallDirectory into the status line without end
+#include "installer_globals.h"
+#include "installer_main.h"
+#include "installer_observer.h"
+#include "qztool_window.h"
+#include "window_states.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string record_file;
+std::string mode;
+
+void append_line(const std::string& line) {
+    HANDLE file = CreateFileA(record_file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void record_exit(const qz::testing::ProgramExitReport& report) {
+    append_line("InstallDirectory: " + report.install_directory);
+    if (report.kept_for_worker) append_line("exit routine: kept for worker");
+    if (report.install_directory_released) append_line("exit routine: released InstallDirectory");
+    if (report.registry_object_released) append_line("exit routine: released the registry helper object");
+}
+
+DWORD WINAPI worker_states(void*) {
+    qz::enter_busy_state();
+    qz::set_status_caption("正在安装驱动.....");
+    qz::set_progress_position(42);
+    for (int i = 0; i < 1200 && qz::编辑框EX1.shown() != 1; ++i) Sleep(50);
+    qz::return_to_idle_state();
+    qz::release_globals_from_worker();
+    return 0;
+}
+
+DWORD WINAPI busy_worker(void*) {
+    for (int i = 0;; ++i) {
+        qz::set_status_caption(qz::InstallDirectory);
+        qz::set_progress_position(i % 101);
+        Sleep(5);
+    }
+}
+
+void start_worker() {
+    LPTHREAD_START_ROUTINE routine = mode == "worker-states" ? worker_states
+                                     : mode == "busy-worker" ? busy_worker
+                                                             : nullptr;
+    if (!routine) return;
+    qz::hold_globals_for_worker();
+    HANDLE thread = CreateThread(nullptr, 0, routine, nullptr, 0, nullptr);
+    if (thread) CloseHandle(thread);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    if (__argc > 1) record_file = __argv[1];
+    if (__argc > 2) mode = __argv[2];
+    qz::testing::observe_program_exit(record_exit);
+    qz::testing::observe_window_loaded(start_worker);
+    return qz::run_installer();
+}
