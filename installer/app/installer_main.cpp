@@ -1,4 +1,5 @@
 #include "installer_main.h"
+#include "driver_installation.h"
 #include "installer_globals.h"
 #include "installer_observer.h"
 #include "qztool_window.h"
@@ -39,6 +40,8 @@ void on_program_exit() {
             registry_object = nullptr;
             report.registry_object_released = true;
         }
+        if (!DeviceToolPath.empty()) Text().swap(DeviceToolPath);
+        if (!DriverInfPath.empty()) Text().swap(DriverInfPath);
     }
     if (exit_observer) exit_observer(report);
 }

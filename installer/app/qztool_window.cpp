@@ -1,7 +1,7 @@
 #include "qztool_window.h"
 #include "unit_ids.h"
 #include "window_events.h"
-#include "install_click.h"
+#include "install_sequence.h"
 
 #include "form.h"
 

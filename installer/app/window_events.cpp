@@ -1,5 +1,5 @@
 #include "window_events.h"
-#include "install_click.h"
+#include "install_sequence.h"
 #include "installer_globals.h"
 #include "licence_text.h"
 #include "link_settings.h"
