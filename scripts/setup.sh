@@ -11,7 +11,7 @@ log() { printf 'setup: %s\n' "$*"; }
 need_packages=(
   cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   googletest wine wine32 wine64 xvfb xdotool imagemagick x11-apps locales dpkg-dev zip unzip
-  python3
+  python3 fonts-wqy-microhei
 )
 
 missing_packages() {
