@@ -1,0 +1,269 @@
+// End-to-end runs of the real installer, qZ-Audio-driver.exe of the build, under Wine: a
+// user's clicks on its window on test machines with fixture PCI cards, its message boxes read
+// and closed, then the state it left checked: files, registry, shortcuts, what the stand-in
+// programs recorded, and the exit code.
+//
+// Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and (in
+// the cases with CommandProcessor::Real) Wine's command processor. Stand-ins of this project:
+// the payload's programs (the mixer records each start in qzmixer-commands.log beside
+// itself, the ASIO library records its registration under HKCU\Software\qZTest\asio), the
+// run-time redistributable (records its product key), the device console tool and driver
+// package, the PCI cards, and in the CommandProcessor::Recording cases the command processor
+// cmd.exe placed beside the installer's copy (records every command line and opens documents
+// through their association, which Wine's own command processor does not do).
+#include "installation_checks.h"
+#include "installer_run.h"
+#include "installer_window_driver.h"
+#include "pci_fixture.h"
+#include "unit_ids.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+using namespace qztest;
+using namespace e2e;
+namespace ids = qz::unit_ids;
+
+namespace {
+
+const std::string ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+const std::vector<std::string> AllCaptions = {
+    "正在解压文件.....", "正在注册插件.....", "正在关联文件.....", "正在安装ASIO.....",
+    "正在安装配置文件.....", "正在安装驱动.....", "正在识别型号.....", "型号为7.1声卡", "型号为5.1声卡"};
+
+void set_shell_folder(const char* name, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, ShellFolders.c_str(), &key) != ERROR_SUCCESS) return;
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+}
+
+void set_value(HKEY root, const std::string& key, const std::string& name, const std::string& text) {
+    HKEY k = nullptr;
+    if (RegCreateKeyA(root, key.c_str(), &k) != ERROR_SUCCESS) return;
+    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(k);
+}
+
+std::string artefact(const std::string& name) {
+    return artefact_folder() + "\\" + name + "-" + harness_arch() + ".bmp";
+}
+
+// Each case runs in a prefix of its own; the desktop (shared by every prefix on the machine)
+// is pointed at a folder of the test's own, and message boxes close without a window manager.
+class InstallerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        set_value(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
+        set_shell_folder("Desktop", desktop_.path());
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.desktop, desktop_.path());
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    void expect_busy(const InstallerWindow& window) {
+        EXPECT_FALSE(window.shown(ids::InstallButton));
+        EXPECT_TRUE(window.shown(ids::StatusLine));
+        EXPECT_TRUE(window.shown(ids::ProgressBar));
+        EXPECT_FALSE(window.shown(ids::LicenceView));
+        EXPECT_EQ(window.progress(ids::ProgressBar), 100);
+    }
+    void expect_idle_again(const InstallerWindow& window) {
+        EXPECT_TRUE(eventually([&] { return window.shown(ids::InstallButton); }, 30000));
+        EXPECT_FALSE(window.shown(ids::StatusLine));
+        EXPECT_FALSE(window.shown(ids::ProgressBar));
+        EXPECT_EQ(window.text(ids::StatusLine), "正在安装驱动.....") << "a hidden status line keeps its caption";
+    }
+    // Everything the click and the registration steps write, whatever the driver step did.
+    void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
+        expect_installation_folder(places_, extra_files);
+        expect_temporary_files(places_);
+        expect_uninstall_entry(places_);
+        expect_shortcuts_and_desktop_copies(places_);
+        expect_registrations(places_, installations);
+        expect_runtime_installed(places_);
+        expect_driver_files(places_);
+    }
+    // The command lines of an installation, as the recording command processor sees them:
+    // the ASIO registrations, then the device console tool's runs (its paths quoted, so that
+    // a folder with blanks works), then `tail`.
+    std::vector<std::string> expected_commands(const std::vector<std::string>& tool_runs,
+                                               const std::vector<std::string>& tail) const {
+        std::vector<std::string> lines = {"cmd /c regsvr32 /S \"" + places_.install + "\\qzasio.dll\""};
+        if (running_on_64bit_windows()) {
+            lines.push_back("cmd /c regsvr32 /S \"" + places_.install + "\\64\\qzasio.dll\"");
+        }
+        const std::string tool = "\"" + places_.app_data + "\\devcon.exe\"";
+        for (const std::string& run : tool_runs) {
+            if (run == "rescan") {
+                lines.push_back("cmd /c \"" + tool + " rescan\"");
+            } else {
+                lines.push_back("cmd /c \"" + tool + " update \"" + places_.app_data + "\\qz.inf\" \"" + run + "\"\"");
+            }
+        }
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    }
+    std::string settings_command(const char* file) const {
+        return "cmd /c \"" + places_.install + "\\基础效果\\" + file + "\"";
+    }
+
+    ScratchFolder desktop_{"e2e-desktop"};
+    Places places_;
+};
+
+TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    window.click_button(ids::AgreementBox);
+    ASSERT_EQ(window.ticked(ids::AgreementBox), BST_UNCHECKED);
+    window.click_button(ids::InstallButton);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
+    EXPECT_TRUE(window.shown(ids::InstallButton));
+    EXPECT_FALSE(window.shown(ids::StatusLine));
+    EXPECT_FALSE(window.shown(ids::ProgressBar));
+    Sleep(3000);  // a worker, had one started, would have written by now
+    EXPECT_FALSE(folder_exists(places_.install));
+    EXPECT_FALSE(file_exists(places_.temp + "\\qZ Audio Driver.temp"));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver",
+                            running_on_64bit_windows() ? KEY_WOW64_32KEY : 0));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
+    EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
+    EXPECT_TRUE(tree_entries(places_.desktop).empty());
+    EXPECT_TRUE(copy.commands().empty()) << "no command line ran";
+    EXPECT_EQ(window.close(), 0);
+}
+
+struct SuccessCase {
+    const char* name;
+    const char* card;
+    CommandProcessor command_processor;
+    const char* hardware_id;
+    const char* layout_caption;
+    const char* settings_file;
+};
+void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
+
+class Success : public InstallerEndToEnd, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
+    const SuccessCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add(c.card));
+    const std::string instance = pci_card(c.card)->instance_id;
+    InstallerCopy copy(c.command_processor);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    if (c.command_processor == CommandProcessor::Recording) {
+        SetWindowPos(window.form(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Sleep(700);
+        EXPECT_TRUE(window.save_screenshot(artefact(std::string("e2e-idle-") + c.name)));
+    }
+
+    post_click(window, ids::InstallButton);
+    HWND box = wait_for_message_box(window, InstallationTimeoutMs);
+    ASSERT_NE(box, nullptr) << "no message box";
+    expect_busy(window);
+    const std::string description = pci_device_description(instance);
+    EXPECT_NE(description.find("qZ"), std::string::npos) << "the card took the family's driver: " << description;
+    MessageBoxSeen seen = answer_message_box(window, 10000, artefact(std::string("e2e-busy-") + c.name));
+    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+    EXPECT_FALSE(seen.error_icon);
+
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
+                                  {"正在安装驱动.....", "正在识别型号.....", c.layout_caption}));
+    expect_everything_written(1, {"qzmixer-commands.log"});
+
+    const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
+    std::vector<std::string> starts = mixer_starts(places_);
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
+    if (c.command_processor == CommandProcessor::Recording) {
+        // The driver step's rescan, the procedure's two, the update, the re-check's rescan,
+        // then the settings file.
+        EXPECT_EQ(copy.commands(), expected_commands({"rescan", "rescan", "rescan", c.hardware_id, "rescan"},
+                                                     {settings_command(c.settings_file)}));
+        EXPECT_EQ(starts.size(), 2u);
+        EXPECT_EQ(std::count(starts.begin(), starts.end(),
+                             mixer + " --shell --load-settings " + places_.install + "\\基础效果\\" + c.settings_file),
+                  1)
+            << "the settings file opened through its association";
+    } else {
+        // Wine's command processor does not open documents: the mixer starts only once.
+        EXPECT_EQ(starts, std::vector<std::string>{mixer});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, Success,
+    ::testing::Values(
+        SuccessCase{"emu10k1", "emu10k1", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
+                    "型号为5.1声卡", "5.1效果.qz"},
+        SuccessCase{"emu10k2_5", "emu10k2.5", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0008&CC_040100",
+                    "型号为7.1声卡", "7.1效果.qz"},
+        SuccessCase{"emu10k2_real_cmd", "emu10k2", CommandProcessor::Real, "PCI\\VEN_1102&DEV_0004&CC_040100",
+                    "型号为7.1声卡", "7.1效果.qz"}),
+    [](const ::testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    const char* card;  // null: no card of the family
+    const char* message_before;
+    bool names_description;
+    const char* message_after;
+    std::vector<std::string> tool_runs;  // the device console tool's commands, in order
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class Failure : public InstallerEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
+    const FailureCase& c = GetParam();
+    PciDevices devices;
+    if (c.card) {
+        ASSERT_TRUE(devices.add(c.card));
+    }
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    post_click(window, ids::InstallButton);
+    MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
+    ASSERT_TRUE(seen.shown);
+    std::string expected = c.message_before;
+    if (c.names_description) expected += pci_device_description(pci_card(c.card)->instance_id);
+    expected += c.message_after;
+    EXPECT_EQ(seen.text, expected);
+    EXPECT_TRUE(seen.error_icon);
+    expect_idle_again(window);
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions, {"正在安装驱动....."}));
+    expect_everything_written();
+    // No settings file is opened after a failure.
+    EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
+    EXPECT_TRUE(mixer_starts(places_).empty()) << "the mixer is not started after a failure";
+    EXPECT_EQ(window.close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, Failure,
+    ::testing::Values(
+        // Found before any update: the driver step's rescan and the procedure's first.
+        FailureCase{"already_installed", "emu10k2-installed", "你已经安装过：", true, "  --请卸载后重启在安装",
+                    {"rescan", "rescan"}},
+        // No card: the second scan's rescan, and no update.
+        FailureCase{"no_supported_device", nullptr, "未检出到可用的设备", false, "", {"rescan", "rescan", "rescan"}},
+        // The update is run, and both re-checks find no card with the family's description.
+        FailureCase{"update_not_taken", "emu10k1-other-class", "安装失败请检查你的设备或重启后在试一试", false, "",
+                    {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan", "rescan"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
