@@ -68,6 +68,20 @@ protected:
     }
     void TearDown() override { CoUninitialize(); }
 
+    // Points the application-data folder elsewhere (this prefix is the test's own).
+    void use_app_data_folder(const std::string& folder) {
+        CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        set_shell_folder("AppData", folder);
+        places_ = places_of_this_machine();
+    }
+
+    // Clicks the install button and answers the message box that ends the driver step.
+    MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
+        post_click(window, ids::InstallButton);
+        return answer_message_box(window, InstallationTimeoutMs, screenshot);
+    }
+
     void expect_busy(const InstallerWindow& window) {
         EXPECT_FALSE(window.shown(ids::InstallButton));
         EXPECT_TRUE(window.shown(ids::StatusLine));
@@ -149,6 +163,7 @@ struct SuccessCase {
     const char* hardware_id;
     const char* layout_caption;
     const char* settings_file;
+    const char* app_data = nullptr;  // the application-data folder, when not the prefix's own
 };
 void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
 
@@ -156,6 +171,10 @@ class Success : public InstallerEndToEnd, public ::testing::WithParamInterface<S
 
 TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     const SuccessCase& c = GetParam();
+    if (c.app_data) {
+        use_app_data_folder(c.app_data);
+        ASSERT_EQ(places_.app_data, c.app_data);
+    }
     PciDevices devices;
     ASSERT_TRUE(devices.add(c.card));
     const std::string instance = pci_card(c.card)->instance_id;
@@ -178,6 +197,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     MessageBoxSeen seen = answer_message_box(window, 10000, artefact(std::string("e2e-busy-") + c.name));
     EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
     EXPECT_FALSE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
 
     EXPECT_EQ(window.wait(120000), 0) << "exit code";
     EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
@@ -211,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         SuccessCase{"emu10k2_5", "emu10k2.5", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0008&CC_040100",
                     "型号为7.1声卡", "7.1效果.qz"},
         SuccessCase{"emu10k2_real_cmd", "emu10k2", CommandProcessor::Real, "PCI\\VEN_1102&DEV_0004&CC_040100",
-                    "型号为7.1声卡", "7.1效果.qz"}),
+                    "型号为7.1声卡", "7.1效果.qz"},
+        // Blanks (and GBK) in the application-data folder, where the tool and package lie.
+        SuccessCase{"app_data_with_blanks", "emu10k1", CommandProcessor::Recording,
+                    "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz", "C:\\qz 用户\\应用 数据"}),
     [](const ::testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -244,6 +267,7 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     expected += c.message_after;
     EXPECT_EQ(seen.text, expected);
     EXPECT_TRUE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
     expect_idle_again(window);
     EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions, {"正在安装驱动....."}));
     expect_everything_written();
@@ -265,5 +289,103 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"update_not_taken", "emu10k1-other-class", "安装失败请检查你的设备或重启后在试一试", false, "",
                     {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan", "rescan"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    MessageBoxSeen first = install(window);
+    EXPECT_EQ(first.text, "未检出到可用的设备");
+    expect_idle_again(window);
+
+    // The card is there now; the same window installs again from the start.
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    MessageBoxSeen second = install(window);
+    EXPECT_EQ(second.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
+    EXPECT_FALSE(second.error_icon);
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
+                                  {"正在安装驱动.....", "正在识别型号.....", "型号为5.1声卡"}));
+    expect_everything_written(2, {"qzmixer-commands.log"});
+    std::vector<std::string> expected = expected_commands({"rescan", "rescan", "rescan"}, {});
+    std::vector<std::string> again = expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                                       {settings_command("5.1效果.qz")});
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(copy.commands(), expected);
+}
+
+TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    InstallerCopy copy(CommandProcessor::Recording);
+    {
+        InstallerWindow window(copy.program());
+        ASSERT_TRUE(window.ready());
+        ASSERT_EQ(install(window).text.rfind("安装完成：", 0), 0u);
+        ASSERT_EQ(window.wait(120000), 0);
+    }
+    // Marks in keys of the first installation: an extension key (no subkeys: removed and
+    // written anew), a ProgID key and the family's key (subkeys: kept with what they hold),
+    // and a class key of the current user (removed, and nothing writes it again).
+    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz", "earlier", "mark");
+    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
+    set_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
+    set_value(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
+
+    // The card carries the family's driver now: the second run ends in result 2.
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "你已经安装过：" + pci_device_description(pci_card("emu10k1")->instance_id) +
+                             "  --请卸载后重启在安装");
+    expect_idle_again(window);
+    EXPECT_EQ(window.close(), 0);
+
+    EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"), std::vector<std::string>{""})
+        << "the extension key was removed and written anew";
+    EXPECT_TRUE(read_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier").exists);
+    EXPECT_TRUE(read_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier").exists);
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\Classes\\.qzs"));
+    EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, ".qzs", ""), (StoredValue{true, REG_SZ, text_with_zero("qZSkinFile")}));
+
+    // Nothing twice: one entry, one set of shortcuts and copies, one autorun value.
+    expect_everything_written(2, {"qzmixer-commands.log"});
+    const bool x64 = running_on_64bit_windows();
+    std::vector<std::string> run_values =
+        value_names(HKEY_LOCAL_MACHINE,
+                    x64 ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
+                        : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
+                    x64 ? KEY_WOW64_64KEY : 0);
+    EXPECT_EQ(std::count(run_values.begin(), run_values.end(), "qZ Mixer"), 1);
+    std::vector<std::string> expected =
+        expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                          {settings_command("5.1效果.qz")});
+    std::vector<std::string> again = expected_commands({"rescan", "rescan"}, {});
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(copy.commands(), expected);
+}
+
+TEST_F(InstallerEndToEnd, ClosingTheWindowWhileTheWorkerRuns) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    post_click(window, ids::InstallButton);
+    // The worker has started once a caption of its own shows.
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::vector<std::string> seen = captions.captions();
+            return !seen.empty() && seen.back() != "" && seen.back() != "正在解压文件.....";
+        },
+        InstallationTimeoutMs));
+    EXPECT_EQ(window.close(), 0) << "the program ends with the window, without a crash";
+    EXPECT_EQ(wait_for_message_box(window, 0), nullptr);
+    EXPECT_TRUE(mixer_starts(places_).empty()) << "the finishing never ran";
+    expect_uninstall_entry(places_);
+}
 
 }  // namespace

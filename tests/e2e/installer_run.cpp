@@ -90,6 +90,7 @@ MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_m
     seen.shown = true;
     seen.text = message_box_text(box);
     seen.error_icon = message_box_icon(box) != nullptr;
+    seen.owned = GetWindow(box, GW_OWNER) != nullptr;
     if (!screenshot.empty()) {
         // Bring the window above the others on the shared screen for the picture.
         SetWindowPos(window.form(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

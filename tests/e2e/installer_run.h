@@ -67,6 +67,7 @@ struct MessageBoxSeen {
     bool shown = false;
     std::string text;
     bool error_icon = false;
+    bool owned = false;  // the box has an owner window
 };
 // Waits for the box, reads it, takes `screenshot` of the window (when given) while the box
 // is open, and presses OK.
