@@ -127,7 +127,7 @@ void expect_uninstall_entry(const Places& places) {
     }
 }
 
-void expect_shortcuts_and_desktop_copies(const Places& places) {
+void expect_shortcuts_and_desktop_copies(const Places& places, const std::vector<std::string>& user_files) {
     const qztest::ShellLink mixer{places.install + "\\qzmixer.exe", "qZ", "", "", SW_SHOW};
     const qztest::ShellLink uninstaller{places.install + "\\uninst.exe", "qZ", "", "", SW_SHOW};
     const std::string menu = places.programs + "\\qZ-Audio-driver";
@@ -141,10 +141,12 @@ void expect_shortcuts_and_desktop_copies(const Places& places) {
     for (const std::string& entry : tree_entries(places.install + "\\基础效果")) {
         expected.push_back("基础效果\\" + entry);
     }
+    std::vector<std::string> copies = expected;
+    expected.insert(expected.end(), user_files.begin(), user_files.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(desktop, expected);
-    EXPECT_GE(expected.size(), 6u) << "the effects folder holds the payload's files";
-    for (const std::string& entry : expected) {
+    EXPECT_GE(copies.size(), 6u) << "the effects folder holds the payload's files";
+    for (const std::string& entry : copies) {
         if (entry.rfind("基础效果\\", 0) == 0 || entry == "效果下载.url") {
             EXPECT_TRUE(read_file(places.desktop + "\\" + entry) == read_file(places.install + "\\" + entry)) << entry;
         }

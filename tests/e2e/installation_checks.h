@@ -29,8 +29,9 @@ void expect_installation_folder(const Places& places, const std::vector<std::str
 void expect_temporary_files(const Places& places);
 // The five values of the uninstall entry, in the view Windows lists 32-bit programs in.
 void expect_uninstall_entry(const Places& places);
-// The three shortcuts and the desktop copies of the effects folder and download link.
-void expect_shortcuts_and_desktop_copies(const Places& places);
+// The three shortcuts and the desktop copies of the effects folder and download link;
+// `user_files` names files the user put on the desktop, which stay.
+void expect_shortcuts_and_desktop_copies(const Places& places, const std::vector<std::string>& user_files = {});
 // Plugins, add-on, skin, mixer and setup values of the family tree; file associations in
 // both classes keys; the autorun value; the compatibility layer; the ASIO registration as
 // the stand-in library recorded it; the twelve MX8 records.

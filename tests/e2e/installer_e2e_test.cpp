@@ -14,6 +14,7 @@
 #include "installation_checks.h"
 #include "installer_run.h"
 #include "installer_window_driver.h"
+#include "link_settings.h"
 #include "pci_fixture.h"
 #include "unit_ids.h"
 #include "wine_test_support.h"
@@ -66,7 +67,10 @@ protected:
         places_ = places_of_this_machine();
         ASSERT_EQ(places_.desktop, desktop_.path());
     }
-    void TearDown() override { CoUninitialize(); }
+    void TearDown() override {
+        SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
+        CoUninitialize();
+    }
 
     // Points the application-data folder elsewhere (this prefix is the test's own).
     void use_app_data_folder(const std::string& folder) {
@@ -74,6 +78,32 @@ protected:
         CreateDirectoryA(folder.c_str(), nullptr);
         set_shell_folder("AppData", folder);
         places_ = places_of_this_machine();
+    }
+
+    // Gives web addresses a handler of our own that records how it was started (the test
+    // child's "record" mode), so that the opening of the family's web page can be seen.
+    std::string record_web_pages() {
+        const std::string key = "http\\shell\\open\\command";
+        const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+        set_value(HKEY_CLASSES_ROOT, key, "", command);
+        std::string record = records_.file("web-page.txt");
+        SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
+        return record;
+    }
+    std::string file_text(const std::string& path) const {
+        Bytes bytes = read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Waits until a caption that only the worker sets shows: the window's thread has
+    // returned from the install click and answers again.
+    static bool wait_for_worker(const CaptionRecorder& captions) {
+        return eventually(
+            [&] {
+                std::vector<std::string> seen = captions.captions();
+                return !seen.empty() && seen.back() != "" && seen.back() != "正在解压文件.....";
+            },
+            InstallationTimeoutMs);
     }
 
     // Clicks the install button and answers the message box that ends the driver step.
@@ -130,6 +160,7 @@ protected:
     }
 
     ScratchFolder desktop_{"e2e-desktop"};
+    ScratchFolder records_{"e2e-records"};
     Places places_;
 };
 
@@ -178,6 +209,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     PciDevices devices;
     ASSERT_TRUE(devices.add(c.card));
     const std::string instance = pci_card(c.card)->instance_id;
+    const std::string web_page_record = record_web_pages();
     InstallerCopy copy(c.command_processor);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
@@ -203,6 +235,14 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
                                   {"正在安装驱动.....", "正在识别型号.....", c.layout_caption}));
     expect_everything_written(1, {"qzmixer-commands.log"});
+    // The family's web page, handed to the shell with its default verb. (Wine's shell turns
+    // a "www." address into an "http://" one and opens that hidden, whatever show command it
+    // was given, so the show state is not looked at here.)
+    EXPECT_TRUE(eventually([&] { return file_text(web_page_record).find("show: ") != std::string::npos; }))
+        << "the web page was not opened";
+    EXPECT_NE(file_text(web_page_record).find(std::string("\"http://") + qz::links::WebPage + "\""),
+              std::string::npos)
+        << file_text(web_page_record);
 
     const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
     std::vector<std::string> starts = mixer_starts(places_);
@@ -255,11 +295,16 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     if (c.card) {
         ASSERT_TRUE(devices.add(c.card));
     }
+    const std::string web_page_record = record_web_pages();
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
     CaptionRecorder captions(window.unit(ids::StatusLine));
     post_click(window, ids::InstallButton);
+    // The licence link works while the worker runs; the return to idle leaves the view alone.
+    ASSERT_TRUE(wait_for_worker(captions));
+    window.click_label(ids::LicenceLink);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
     MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
     ASSERT_TRUE(seen.shown);
     std::string expected = c.message_before;
@@ -269,12 +314,14 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
     expect_idle_again(window);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
     EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions, {"正在安装驱动....."}));
     expect_everything_written();
     // No settings file is opened after a failure.
     EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
     EXPECT_TRUE(mixer_starts(places_).empty()) << "the mixer is not started after a failure";
     EXPECT_EQ(window.close(), 0);
+    EXPECT_FALSE(file_exists(web_page_record)) << "no web page after a failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,6 +380,14 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
     set_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
     set_value(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
+    // A payload file changed and made read-only, a desktop copy changed, a file of the user's
+    // own in the desktop folder, and the redistributable's file gone (it is installed now).
+    const std::string readme = places_.install + "\\readme.txt";
+    write_file(readme, "changed");
+    SetFileAttributesA(readme.c_str(), FILE_ATTRIBUTE_READONLY);
+    write_file(places_.desktop + "\\基础效果\\5.1效果.qz", "changed");
+    write_file(places_.desktop + "\\基础效果\\我的.txt", "mine");
+    DeleteFileA((places_.app_data + "\\vcredist_x86.exe").c_str());
 
     // The card carries the family's driver now: the second run ends in result 2.
     InstallerWindow window(copy.program());
@@ -350,8 +405,16 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\Classes\\.qzs"));
     EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, ".qzs", ""), (StoredValue{true, REG_SZ, text_with_zero("qZSkinFile")}));
 
-    // Nothing twice: one entry, one set of shortcuts and copies, one autorun value.
-    expect_everything_written(2, {"qzmixer-commands.log"});
+    // Nothing twice: one entry, one set of shortcuts and copies, one autorun value. Files
+    // replaced, the user's own kept, the redistributable neither written nor run again.
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_temporary_files(places_);
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_, {"基础效果\\我的.txt"});
+    EXPECT_EQ(read_file(places_.desktop + "\\基础效果\\我的.txt"), bytes_of("mine"));
+    expect_registrations(places_, 2);
+    expect_driver_files(places_);
+    EXPECT_FALSE(file_exists(places_.app_data + "\\vcredist_x86.exe"));
     const bool x64 = running_on_64bit_windows();
     std::vector<std::string> run_values =
         value_names(HKEY_LOCAL_MACHINE,
@@ -367,25 +430,49 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     EXPECT_EQ(copy.commands(), expected);
 }
 
-TEST_F(InstallerEndToEnd, ClosingTheWindowWhileTheWorkerRuns) {
+struct CloseCase {
+    const char* name;
+    const char* caption;  // close once this caption shows; null: once the completion box is open
+};
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosingWhileBusy : public InstallerEndToEnd, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
+    const CloseCase& c = GetParam();
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
+    const std::string web_page_record = record_web_pages();
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
     CaptionRecorder captions(window.unit(ids::StatusLine));
     post_click(window, ids::InstallButton);
-    // The worker has started once a caption of its own shows.
-    ASSERT_TRUE(eventually(
-        [&] {
-            std::vector<std::string> seen = captions.captions();
-            return !seen.empty() && seen.back() != "" && seen.back() != "正在解压文件.....";
-        },
-        InstallationTimeoutMs));
+    if (c.caption) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                std::vector<std::string> seen = captions.captions();
+                return std::find(seen.begin(), seen.end(), c.caption) != seen.end();
+            },
+            InstallationTimeoutMs));
+    } else {
+        ASSERT_NE(wait_for_message_box(window, InstallationTimeoutMs), nullptr);
+    }
     EXPECT_EQ(window.close(), 0) << "the program ends with the window, without a crash";
-    EXPECT_EQ(wait_for_message_box(window, 0), nullptr);
+    // The worker's child programs may outlive it; under Wine a command processor whose
+    // parent was ended can hang, so the test ends what is left after a while.
+    end_leftover_children(window.process_id(), 30000);
     EXPECT_TRUE(mixer_starts(places_).empty()) << "the finishing never ran";
+    EXPECT_FALSE(file_exists(web_page_record));
+    // What the click wrote before the worker stays.
     expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ClosingWhileBusy,
+    ::testing::Values(CloseCase{"registering", "正在注册插件....."}, CloseCase{"driver_step", "正在安装驱动....."},
+                      CloseCase{"completion_box_open", nullptr}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

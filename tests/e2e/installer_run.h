@@ -80,6 +80,13 @@ MessageBoxSeen answer_message_box(const qztest::InstallerWindow& window, DWORD t
                                              const std::vector<std::string>& expected,
                                              const std::vector<std::string>& required);
 
+// The programs that `pid` started, and theirs, still running now (ids).
+std::vector<DWORD> running_descendants(DWORD pid);
+// Gives the programs that the (ended) process `pid` left running `grace_ms` to end by
+// themselves, then ends the ones still running (they were started for this test), so that
+// nothing outlives the test. Returns how many it had to end.
+int end_leftover_children(DWORD pid, DWORD grace_ms);
+
 // Generous limits: the 32-bit prefix runs under an emulator.
 constexpr DWORD InstallationTimeoutMs = 420000;
 
