@@ -195,6 +195,7 @@ struct SuccessCase {
     const char* layout_caption;
     const char* settings_file;
     const char* app_data = nullptr;  // the application-data folder, when not the prefix's own
+    int rechecks = 1;                 // rescans after the update until the card carries the driver
 };
 void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
 
@@ -248,10 +249,11 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     std::vector<std::string> starts = mixer_starts(places_);
     EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
     if (c.command_processor == CommandProcessor::Recording) {
-        // The driver step's rescan, the procedure's two, the update, the re-check's rescan,
+        // The driver step's rescan, the procedure's two, the update, the re-checks' rescans,
         // then the settings file.
-        EXPECT_EQ(copy.commands(), expected_commands({"rescan", "rescan", "rescan", c.hardware_id, "rescan"},
-                                                     {settings_command(c.settings_file)}));
+        std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
+        tool_runs.insert(tool_runs.end(), c.rechecks, "rescan");
+        EXPECT_EQ(copy.commands(), expected_commands(tool_runs, {settings_command(c.settings_file)}));
         EXPECT_EQ(starts.size(), 2u);
         EXPECT_EQ(std::count(starts.begin(), starts.end(),
                              mixer + " --shell --load-settings " + places_.install + "\\基础效果\\" + c.settings_file),
@@ -274,7 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "型号为7.1声卡", "7.1效果.qz"},
         // Blanks (and GBK) in the application-data folder, where the tool and package lie.
         SuccessCase{"app_data_with_blanks", "emu10k1", CommandProcessor::Recording,
-                    "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz", "C:\\qz 用户\\应用 数据"}),
+                    "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz", "C:\\qz 用户\\应用 数据"},
+        // A card that takes the driver only at the second rescan after the update.
+        SuccessCase{"emu10k1_late", "emu10k1-late", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
+                    "型号为5.1声卡", "5.1效果.qz", nullptr, 2}),
     [](const ::testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
