@@ -196,6 +196,7 @@ struct SuccessCase {
     const char* settings_file;
     const char* app_data = nullptr;  // the application-data folder, when not the prefix's own
     int rechecks = 1;                 // rescans after the update until the card carries the driver
+    bool pictures = false;            // keep pictures of the idle and the busy window
 };
 void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
 
@@ -215,10 +216,8 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
     CaptionRecorder captions(window.unit(ids::StatusLine));
-    if (c.command_processor == CommandProcessor::Recording) {
-        SetWindowPos(window.form(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        Sleep(700);
-        EXPECT_TRUE(window.save_screenshot(artefact(std::string("e2e-idle-") + c.name)));
+    if (c.pictures) {
+        EXPECT_TRUE(save_window_picture(window, artefact("e2e-idle")));
     }
 
     post_click(window, ids::InstallButton);
@@ -227,7 +226,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     expect_busy(window);
     const std::string description = pci_device_description(instance);
     EXPECT_NE(description.find("qZ"), std::string::npos) << "the card took the family's driver: " << description;
-    MessageBoxSeen seen = answer_message_box(window, 10000, artefact(std::string("e2e-busy-") + c.name));
+    MessageBoxSeen seen = answer_message_box(window, 10000, c.pictures ? artefact("e2e-busy") : "");
     EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
     EXPECT_FALSE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
@@ -269,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cards, Success,
     ::testing::Values(
         SuccessCase{"emu10k1", "emu10k1", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
-                    "型号为5.1声卡", "5.1效果.qz"},
+                    "型号为5.1声卡", "5.1效果.qz", nullptr, 1, true},
         SuccessCase{"emu10k2_5", "emu10k2.5", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0008&CC_040100",
                     "型号为7.1声卡", "7.1效果.qz"},
         SuccessCase{"emu10k2_real_cmd", "emu10k2", CommandProcessor::Real, "PCI\\VEN_1102&DEV_0004&CC_040100",

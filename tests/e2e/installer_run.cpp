@@ -79,6 +79,21 @@ void post_click(const InstallerWindow& window, int control_id) {
     PostMessageA(window.unit(control_id), BM_CLICK, 0, 0);
 }
 
+bool save_window_picture(const InstallerWindow& window, const std::string& path) {
+    const UnitPlace home = window.form_place();
+    const int left = GetSystemMetrics(SM_CXSCREEN) - home.width - 8;
+    const int top = GetSystemMetrics(SM_CYSCREEN) - home.height - 8;
+    SetWindowPos(window.form(), HWND_TOP, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(window.form(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Wait until the window's thread has painted (it answers a message only after that).
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    Sleep(1000);
+    bool saved = window.save_screenshot(path);
+    SetWindowPos(window.form(), nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return saved;
+}
+
 HWND wait_for_message_box(const InstallerWindow& window, DWORD timeout_ms) {
     return wait_for_window(window.process_id(), "#32770", "qZ Audio Driver", timeout_ms);
 }
@@ -92,12 +107,7 @@ MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_m
     seen.text = message_box_text(box);
     seen.error_icon = message_box_icon(box) != nullptr;
     seen.owned = GetWindow(box, GW_OWNER) != nullptr;
-    if (!screenshot.empty()) {
-        // Bring the window above the others on the shared screen for the picture.
-        SetWindowPos(window.form(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        Sleep(700);
-        window.save_screenshot(screenshot);
-    }
+    if (!screenshot.empty()) save_window_picture(window, screenshot);
     press_message_box_ok(box);
     eventually([&] { return !IsWindow(box); }, 30000);
     return seen;

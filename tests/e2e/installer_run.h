@@ -59,6 +59,12 @@ private:
 // unpacking on the window's thread).
 void post_click(const qztest::InstallerWindow& window, int control_id);
 
+// Saves what the screen shows of the window as a bitmap file. Every installer of the tests
+// that run side by side sits at the same place on the one shared screen, and so do their
+// message boxes (in its middle): for the picture the window is moved to the screen's lower
+// right corner, where none of them lies, raised and repainted, and then put back.
+bool save_window_picture(const qztest::InstallerWindow& window, const std::string& path);
+
 // Waits for the installer's message box "qZ Audio Driver"; null when none came in time.
 HWND wait_for_message_box(const qztest::InstallerWindow& window, DWORD timeout_ms);
 
