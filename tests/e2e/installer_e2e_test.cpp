@@ -124,6 +124,7 @@ protected:
         EXPECT_FALSE(window.shown(ids::StatusLine));
         EXPECT_FALSE(window.shown(ids::ProgressBar));
         EXPECT_EQ(window.text(ids::StatusLine), "正在安装驱动.....") << "a hidden status line keeps its caption";
+        EXPECT_EQ(window.progress(ids::ProgressBar), 100) << "a hidden progress bar keeps its position";
     }
     // Everything the click and the registration steps write, whatever the driver step did.
     void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
