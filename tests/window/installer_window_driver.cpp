@@ -9,10 +9,14 @@ namespace {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string program_path(const std::string& program) {
+    return program.find('\\') == std::string::npos ? built_program(program) : program;
+}
+
 }  // namespace
 
 InstallerWindow::InstallerWindow(const std::string& program, const std::string& arguments)
-    : child_(quoted(built_program(program)) + (arguments.empty() ? "" : " " + arguments)) {
+    : child_(quoted(program_path(program)) + (arguments.empty() ? "" : " " + arguments)) {
     if (!child_.started()) return;
     HWND window = wait_for_window(child_.id(), "qzToolForm", "qzTool", 120000);
     // The window is shown once its loaded event has run.

@@ -26,14 +26,15 @@ struct UnitState {
 
 class InstallerWindow {
 public:
-    // Starts `program` (a file of the build) with `arguments` and waits until its window is
-    // shown.
+    // Starts `program` (a file of the build, or a full path) with `arguments` and waits until
+    // its window is shown.
     explicit InstallerWindow(const std::string& program = "qZ-Audio-driver.exe",
                              const std::string& arguments = "");
     InstallerWindow(const InstallerWindow&) = delete;
     InstallerWindow& operator=(const InstallerWindow&) = delete;
 
     bool ready() const { return form_ != nullptr; }
+    DWORD process_id() const { return child_.id(); }
     HWND form() const { return form_; }
     HWND unit(int control_id) const;
 

@@ -1,0 +1,116 @@
+// A recording stand-in for the command processor, for the end-to-end tests. A test copies it
+// as "cmd.exe" next to a copy of the installer: a program's own folder is the first place
+// where CreateProcess looks for "cmd", so every "cmd /c ..." that the installer runs starts
+// this program instead of the real one.
+//
+// It appends its command line exactly as received (GBK bytes) and CR LF to "cmd-commands.log"
+// in its own folder, then does what Windows' command processor does with it:
+//   cmd /c "<document>"   a single quoted path of an existing file that is no program: opens
+//                         it through its file type's association (ShellExecuteA, default
+//                         verb, normal window) and ends with 0 (1 when the shell refused).
+//                         Wine's own cmd does not open documents, so this is done here.
+//   anything else         runs the real command processor of the system folder with the same
+//                         arguments, waits for it and ends with its exit code.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string own_folder() {
+    char path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text(path, length);
+    return text.substr(0, text.find_last_of('\\') + 1);
+}
+
+void append_line(const std::string& file, const std::string& line) {
+    HANDLE log = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return;
+    std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(log, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(log);
+}
+
+// The command line without the program's own name (quoted or not) and the blanks after it.
+std::string arguments_of(const std::string& line) {
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == '"') {
+        at = line.find('"', 1);
+        at = at == std::string::npos ? line.size() : at + 1;
+    } else {
+        at = line.find_first_of(" \t");
+        if (at == std::string::npos) at = line.size();
+    }
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    return line.substr(at);
+}
+
+bool is_program(const std::string& path) {
+    std::size_t dot = path.find_last_of('.');
+    std::size_t slash = path.find_last_of('\\');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+    std::string extension = path.substr(dot + 1);
+    for (const char* program : {"exe", "com", "bat", "cmd"}) {
+        if (lstrcmpiA(extension.c_str(), program) == 0) return true;
+    }
+    return false;
+}
+
+// The document of "/c "<path>"", or empty when the arguments are anything else.
+std::string document_of(const std::string& arguments) {
+    if (arguments.size() < 4 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE,
+                                               arguments.c_str(), 3, "/c ", 3) != CSTR_EQUAL) {
+        return std::string();
+    }
+    std::string rest = arguments.substr(3);
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') return std::string();
+    std::string path = rest.substr(1, rest.size() - 2);
+    if (path.find('"') != std::string::npos || is_program(path)) return std::string();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::string();
+    }
+    return path;
+}
+
+int run_real_command_processor(const std::string& arguments) {
+    char system_folder[MAX_PATH] = {};
+    GetSystemDirectoryA(system_folder, MAX_PATH);
+    std::string program = std::string(system_folder) + "\\cmd.exe";
+    std::string line = "cmd " + arguments;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        return 9009;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+int main() {
+    std::string line = GetCommandLineA();
+    append_line(own_folder() + "cmd-commands.log", line);
+    std::string arguments = arguments_of(line);
+    std::string document = document_of(arguments);
+    if (!document.empty()) {
+        HINSTANCE result = ShellExecuteA(nullptr, nullptr, document.c_str(), nullptr, nullptr,
+                                         SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : 1;
+    }
+    return run_real_command_processor(arguments);
+}

@@ -1,0 +1,483 @@
+// End-to-end runs of the real installer, qZ-Audio-driver.exe of the build, under Wine: a
+// user's clicks on its window on test machines with fixture PCI cards, its message boxes read
+// and closed, then the state it left checked: files, registry, shortcuts, what the stand-in
+// programs recorded, and the exit code.
+//
+// Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and (in
+// the cases with CommandProcessor::Real) Wine's command processor. Stand-ins of this project:
+// the payload's programs (the mixer records each start in qzmixer-commands.log beside
+// itself, the ASIO library records its registration under HKCU\Software\qZTest\asio), the
+// run-time redistributable (records its product key), the device console tool and driver
+// package, the PCI cards, and in the CommandProcessor::Recording cases the command processor
+// cmd.exe placed beside the installer's copy (records every command line and opens documents
+// through their association, which Wine's own command processor does not do).
+#include "installation_checks.h"
+#include "installer_run.h"
+#include "installer_window_driver.h"
+#include "link_settings.h"
+#include "pci_fixture.h"
+#include "unit_ids.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+using namespace qztest;
+using namespace e2e;
+namespace ids = qz::unit_ids;
+
+namespace {
+
+const std::string ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+const std::vector<std::string> AllCaptions = {
+    "正在解压文件.....", "正在注册插件.....", "正在关联文件.....", "正在安装ASIO.....",
+    "正在安装配置文件.....", "正在安装驱动.....", "正在识别型号.....", "型号为7.1声卡", "型号为5.1声卡"};
+
+void set_shell_folder(const char* name, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, ShellFolders.c_str(), &key) != ERROR_SUCCESS) return;
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+}
+
+void set_value(HKEY root, const std::string& key, const std::string& name, const std::string& text) {
+    HKEY k = nullptr;
+    if (RegCreateKeyA(root, key.c_str(), &k) != ERROR_SUCCESS) return;
+    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(k);
+}
+
+std::string artefact(const std::string& name) {
+    return artefact_folder() + "\\" + name + "-" + harness_arch() + ".bmp";
+}
+
+// Each case runs in a prefix of its own; the desktop (shared by every prefix on the machine)
+// is pointed at a folder of the test's own, and message boxes close without a window manager.
+class InstallerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        set_value(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
+        set_shell_folder("Desktop", desktop_.path());
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.desktop, desktop_.path());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
+        CoUninitialize();
+    }
+
+    // Points the application-data folder elsewhere (this prefix is the test's own).
+    void use_app_data_folder(const std::string& folder) {
+        CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        set_shell_folder("AppData", folder);
+        places_ = places_of_this_machine();
+    }
+
+    // Gives web addresses a handler of our own that records how it was started (the test
+    // child's "record" mode), so that the opening of the family's web page can be seen.
+    std::string record_web_pages() {
+        const std::string key = "http\\shell\\open\\command";
+        const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+        set_value(HKEY_CLASSES_ROOT, key, "", command);
+        std::string record = records_.file("web-page.txt");
+        SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
+        return record;
+    }
+    std::string file_text(const std::string& path) const {
+        Bytes bytes = read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Waits until a caption that only the worker sets shows: the window's thread has
+    // returned from the install click and answers again.
+    static bool wait_for_worker(const CaptionRecorder& captions) {
+        return eventually(
+            [&] {
+                std::vector<std::string> seen = captions.captions();
+                return !seen.empty() && seen.back() != "" && seen.back() != "正在解压文件.....";
+            },
+            InstallationTimeoutMs);
+    }
+
+    // Clicks the install button and answers the message box that ends the driver step.
+    MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
+        post_click(window, ids::InstallButton);
+        return answer_message_box(window, InstallationTimeoutMs, screenshot);
+    }
+
+    void expect_busy(const InstallerWindow& window) {
+        EXPECT_FALSE(window.shown(ids::InstallButton));
+        EXPECT_TRUE(window.shown(ids::StatusLine));
+        EXPECT_TRUE(window.shown(ids::ProgressBar));
+        EXPECT_FALSE(window.shown(ids::LicenceView));
+        EXPECT_EQ(window.progress(ids::ProgressBar), 100);
+    }
+    void expect_idle_again(const InstallerWindow& window) {
+        EXPECT_TRUE(eventually([&] { return window.shown(ids::InstallButton); }, 30000));
+        EXPECT_FALSE(window.shown(ids::StatusLine));
+        EXPECT_FALSE(window.shown(ids::ProgressBar));
+        EXPECT_EQ(window.text(ids::StatusLine), "正在安装驱动.....") << "a hidden status line keeps its caption";
+        EXPECT_EQ(window.progress(ids::ProgressBar), 100) << "a hidden progress bar keeps its position";
+    }
+    // Everything the click and the registration steps write, whatever the driver step did.
+    void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
+        expect_installation_folder(places_, extra_files);
+        expect_temporary_files(places_);
+        expect_uninstall_entry(places_);
+        expect_shortcuts_and_desktop_copies(places_);
+        expect_registrations(places_, installations);
+        expect_runtime_installed(places_);
+        expect_driver_files(places_);
+    }
+    // The command lines of an installation, as the recording command processor sees them:
+    // the ASIO registrations, then the device console tool's runs (its paths quoted, so that
+    // a folder with blanks works), then `tail`.
+    std::vector<std::string> expected_commands(const std::vector<std::string>& tool_runs,
+                                               const std::vector<std::string>& tail) const {
+        std::vector<std::string> lines = {"cmd /c regsvr32 /S \"" + places_.install + "\\qzasio.dll\""};
+        if (running_on_64bit_windows()) {
+            lines.push_back("cmd /c regsvr32 /S \"" + places_.install + "\\64\\qzasio.dll\"");
+        }
+        const std::string tool = "\"" + places_.app_data + "\\devcon.exe\"";
+        for (const std::string& run : tool_runs) {
+            if (run == "rescan") {
+                lines.push_back("cmd /c \"" + tool + " rescan\"");
+            } else {
+                lines.push_back("cmd /c \"" + tool + " update \"" + places_.app_data + "\\qz.inf\" \"" + run + "\"\"");
+            }
+        }
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    }
+    std::string settings_command(const char* file) const {
+        return "cmd /c \"" + places_.install + "\\基础效果\\" + file + "\"";
+    }
+
+    ScratchFolder desktop_{"e2e-desktop"};
+    ScratchFolder records_{"e2e-records"};
+    Places places_;
+};
+
+TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    window.click_button(ids::AgreementBox);
+    ASSERT_EQ(window.ticked(ids::AgreementBox), BST_UNCHECKED);
+    window.click_button(ids::InstallButton);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
+    EXPECT_TRUE(window.shown(ids::InstallButton));
+    EXPECT_FALSE(window.shown(ids::StatusLine));
+    EXPECT_FALSE(window.shown(ids::ProgressBar));
+    Sleep(3000);  // a worker, had one started, would have written by now
+    EXPECT_FALSE(folder_exists(places_.install));
+    EXPECT_FALSE(file_exists(places_.temp + "\\qZ Audio Driver.temp"));
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver",
+                            running_on_64bit_windows() ? KEY_WOW64_32KEY : 0));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
+    EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
+    EXPECT_TRUE(tree_entries(places_.desktop).empty());
+    EXPECT_TRUE(copy.commands().empty()) << "no command line ran";
+    EXPECT_EQ(window.close(), 0);
+}
+
+struct SuccessCase {
+    const char* name;
+    const char* card;
+    CommandProcessor command_processor;
+    const char* hardware_id;
+    const char* layout_caption;
+    const char* settings_file;
+    const char* app_data = nullptr;  // the application-data folder, when not the prefix's own
+    int rechecks = 1;                 // rescans after the update until the card carries the driver
+    bool pictures = false;            // keep pictures of the idle and the busy window
+};
+void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
+
+class Success : public InstallerEndToEnd, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
+    const SuccessCase& c = GetParam();
+    if (c.app_data) {
+        use_app_data_folder(c.app_data);
+        ASSERT_EQ(places_.app_data, c.app_data);
+    }
+    PciDevices devices;
+    ASSERT_TRUE(devices.add(c.card));
+    const std::string instance = pci_card(c.card)->instance_id;
+    const std::string web_page_record = record_web_pages();
+    InstallerCopy copy(c.command_processor);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    if (c.pictures) {
+        EXPECT_TRUE(save_window_picture(window, artefact("e2e-idle")));
+    }
+
+    post_click(window, ids::InstallButton);
+    HWND box = wait_for_message_box(window, InstallationTimeoutMs);
+    ASSERT_NE(box, nullptr) << "no message box";
+    expect_busy(window);
+    const std::string description = pci_device_description(instance);
+    EXPECT_NE(description.find("qZ"), std::string::npos) << "the card took the family's driver: " << description;
+    MessageBoxSeen seen = answer_message_box(window, 10000, c.pictures ? artefact("e2e-busy") : "");
+    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+    EXPECT_FALSE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
+
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
+                                  {"正在安装驱动.....", "正在识别型号.....", c.layout_caption}));
+    expect_everything_written(1, {"qzmixer-commands.log"});
+    // The family's web page, handed to the shell with its default verb. (Wine's shell turns
+    // a "www." address into an "http://" one and opens that hidden, whatever show command it
+    // was given, so the show state is not looked at here.)
+    EXPECT_TRUE(eventually([&] { return file_text(web_page_record).find("show: ") != std::string::npos; }))
+        << "the web page was not opened";
+    EXPECT_NE(file_text(web_page_record).find(std::string("\"http://") + qz::links::WebPage + "\""),
+              std::string::npos)
+        << file_text(web_page_record);
+
+    const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
+    std::vector<std::string> starts = mixer_starts(places_);
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
+    if (c.command_processor == CommandProcessor::Recording) {
+        // The driver step's rescan, the procedure's two, the update, the re-checks' rescans,
+        // then the settings file.
+        std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
+        tool_runs.insert(tool_runs.end(), c.rechecks, "rescan");
+        EXPECT_EQ(copy.commands(), expected_commands(tool_runs, {settings_command(c.settings_file)}));
+        EXPECT_EQ(starts.size(), 2u);
+        EXPECT_EQ(std::count(starts.begin(), starts.end(),
+                             mixer + " --shell --load-settings " + places_.install + "\\基础效果\\" + c.settings_file),
+                  1)
+            << "the settings file opened through its association";
+    } else {
+        // Wine's command processor does not open documents: the mixer starts only once.
+        EXPECT_EQ(starts, std::vector<std::string>{mixer});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, Success,
+    ::testing::Values(
+        SuccessCase{"emu10k1", "emu10k1", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
+                    "型号为5.1声卡", "5.1效果.qz", nullptr, 1, true},
+        SuccessCase{"emu10k2_5", "emu10k2.5", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0008&CC_040100",
+                    "型号为7.1声卡", "7.1效果.qz"},
+        SuccessCase{"emu10k2_real_cmd", "emu10k2", CommandProcessor::Real, "PCI\\VEN_1102&DEV_0004&CC_040100",
+                    "型号为7.1声卡", "7.1效果.qz"},
+        // Blanks (and GBK) in the application-data folder, where the tool and package lie.
+        SuccessCase{"app_data_with_blanks", "emu10k1", CommandProcessor::Recording,
+                    "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz", "C:\\qz 用户\\应用 数据"},
+        // A card that takes the driver only at the second rescan after the update.
+        SuccessCase{"emu10k1_late", "emu10k1-late", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
+                    "型号为5.1声卡", "5.1效果.qz", nullptr, 2}),
+    [](const ::testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    const char* card;  // null: no card of the family
+    const char* message_before;
+    bool names_description;
+    const char* message_after;
+    std::vector<std::string> tool_runs;  // the device console tool's commands, in order
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class Failure : public InstallerEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
+    const FailureCase& c = GetParam();
+    PciDevices devices;
+    if (c.card) {
+        ASSERT_TRUE(devices.add(c.card));
+    }
+    const std::string web_page_record = record_web_pages();
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    post_click(window, ids::InstallButton);
+    // The licence link works while the worker runs; the return to idle leaves the view alone.
+    ASSERT_TRUE(wait_for_worker(captions));
+    window.click_label(ids::LicenceLink);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
+    MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
+    ASSERT_TRUE(seen.shown);
+    std::string expected = c.message_before;
+    if (c.names_description) expected += pci_device_description(pci_card(c.card)->instance_id);
+    expected += c.message_after;
+    EXPECT_EQ(seen.text, expected);
+    EXPECT_TRUE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
+    expect_idle_again(window);
+    EXPECT_TRUE(window.shown(ids::LicenceView));
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions, {"正在安装驱动....."}));
+    expect_everything_written();
+    // No settings file is opened after a failure.
+    EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
+    EXPECT_TRUE(mixer_starts(places_).empty()) << "the mixer is not started after a failure";
+    EXPECT_EQ(window.close(), 0);
+    EXPECT_FALSE(file_exists(web_page_record)) << "no web page after a failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, Failure,
+    ::testing::Values(
+        // Found before any update: the driver step's rescan and the procedure's first.
+        FailureCase{"already_installed", "emu10k2-installed", "你已经安装过：", true, "  --请卸载后重启在安装",
+                    {"rescan", "rescan"}},
+        // No card: the second scan's rescan, and no update.
+        FailureCase{"no_supported_device", nullptr, "未检出到可用的设备", false, "", {"rescan", "rescan", "rescan"}},
+        // The update is run, and both re-checks find no card with the family's description.
+        FailureCase{"update_not_taken", "emu10k1-other-class", "安装失败请检查你的设备或重启后在试一试", false, "",
+                    {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan", "rescan"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    MessageBoxSeen first = install(window);
+    EXPECT_EQ(first.text, "未检出到可用的设备");
+    expect_idle_again(window);
+
+    // The card is there now; the same window installs again from the start.
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    MessageBoxSeen second = install(window);
+    EXPECT_EQ(second.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
+    EXPECT_FALSE(second.error_icon);
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
+                                  {"正在安装驱动.....", "正在识别型号.....", "型号为5.1声卡"}));
+    expect_everything_written(2, {"qzmixer-commands.log"});
+    std::vector<std::string> expected = expected_commands({"rescan", "rescan", "rescan"}, {});
+    std::vector<std::string> again = expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                                       {settings_command("5.1效果.qz")});
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(copy.commands(), expected);
+}
+
+TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    InstallerCopy copy(CommandProcessor::Recording);
+    {
+        InstallerWindow window(copy.program());
+        ASSERT_TRUE(window.ready());
+        ASSERT_EQ(install(window).text.rfind("安装完成：", 0), 0u);
+        ASSERT_EQ(window.wait(120000), 0);
+    }
+    // Marks in keys of the first installation: an extension key (no subkeys: removed and
+    // written anew), a ProgID key and the family's key (subkeys: kept with what they hold),
+    // and a class key of the current user (removed, and nothing writes it again).
+    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz", "earlier", "mark");
+    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
+    set_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
+    set_value(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
+    // A payload file changed and made read-only, a desktop copy changed, a file of the user's
+    // own in the desktop folder, and the redistributable's file gone (it is installed now).
+    const std::string readme = places_.install + "\\readme.txt";
+    write_file(readme, "changed");
+    SetFileAttributesA(readme.c_str(), FILE_ATTRIBUTE_READONLY);
+    write_file(places_.desktop + "\\基础效果\\5.1效果.qz", "changed");
+    write_file(places_.desktop + "\\基础效果\\我的.txt", "mine");
+    DeleteFileA((places_.app_data + "\\vcredist_x86.exe").c_str());
+
+    // The card carries the family's driver now: the second run ends in result 2.
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "你已经安装过：" + pci_device_description(pci_card("emu10k1")->instance_id) +
+                             "  --请卸载后重启在安装");
+    expect_idle_again(window);
+    EXPECT_EQ(window.close(), 0);
+
+    EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"), std::vector<std::string>{""})
+        << "the extension key was removed and written anew";
+    EXPECT_TRUE(read_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier").exists);
+    EXPECT_TRUE(read_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier").exists);
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\Classes\\.qzs"));
+    EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, ".qzs", ""), (StoredValue{true, REG_SZ, text_with_zero("qZSkinFile")}));
+
+    // Nothing twice: one entry, one set of shortcuts and copies, one autorun value. Files
+    // replaced, the user's own kept, the redistributable neither written nor run again.
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_temporary_files(places_);
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_, {"基础效果\\我的.txt"});
+    EXPECT_EQ(read_file(places_.desktop + "\\基础效果\\我的.txt"), bytes_of("mine"));
+    expect_registrations(places_, 2);
+    expect_driver_files(places_);
+    EXPECT_FALSE(file_exists(places_.app_data + "\\vcredist_x86.exe"));
+    const bool x64 = running_on_64bit_windows();
+    std::vector<std::string> run_values =
+        value_names(HKEY_LOCAL_MACHINE,
+                    x64 ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
+                        : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
+                    x64 ? KEY_WOW64_64KEY : 0);
+    EXPECT_EQ(std::count(run_values.begin(), run_values.end(), "qZ Mixer"), 1);
+    std::vector<std::string> expected =
+        expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                          {settings_command("5.1效果.qz")});
+    std::vector<std::string> again = expected_commands({"rescan", "rescan"}, {});
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(copy.commands(), expected);
+}
+
+struct CloseCase {
+    const char* name;
+    const char* caption;  // close once this caption shows; null: once the completion box is open
+};
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosingWhileBusy : public InstallerEndToEnd, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
+    const CloseCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    const std::string web_page_record = record_web_pages();
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    CaptionRecorder captions(window.unit(ids::StatusLine));
+    post_click(window, ids::InstallButton);
+    if (c.caption) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                std::vector<std::string> seen = captions.captions();
+                return std::find(seen.begin(), seen.end(), c.caption) != seen.end();
+            },
+            InstallationTimeoutMs));
+    } else {
+        ASSERT_NE(wait_for_message_box(window, InstallationTimeoutMs), nullptr);
+    }
+    EXPECT_EQ(window.close(), 0) << "the program ends with the window, without a crash";
+    // The worker's child programs may outlive it; under Wine a command processor whose
+    // parent was ended can hang, so the test ends what is left after a while.
+    end_leftover_children(window.process_id(), 30000);
+    EXPECT_TRUE(mixer_starts(places_).empty()) << "the finishing never ran";
+    EXPECT_FALSE(file_exists(web_page_record));
+    // What the click wrote before the worker stays.
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ClosingWhileBusy,
+    ::testing::Values(CloseCase{"registering", "正在注册插件....."}, CloseCase{"driver_step", "正在安装驱动....."},
+                      CloseCase{"completion_box_open", nullptr}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "installer_run.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+
+using namespace qztest;
+
+namespace e2e {
+
+namespace {
+
+std::vector<std::string> lines_of(const Bytes& bytes) {
+    std::vector<std::string> lines;
+    std::string text(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The message box's icon control: 20 on Windows, stc1 (1088) in Wine's template.
+HICON message_box_icon(HWND box) {
+    for (int id : {20, 1088}) {
+        HWND icon = GetDlgItem(box, id);
+        if (icon) return reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+InstallerCopy::InstallerCopy(CommandProcessor command_processor)
+    : program_(folder_.file("qZ-Audio-driver.exe")) {
+    CopyFileA(built_program("qZ-Audio-driver.exe").c_str(), program_.c_str(), FALSE);
+    if (command_processor == CommandProcessor::Recording) {
+        CopyFileA(built_program("qz_cmd_recorder.exe").c_str(), folder_.file("cmd.exe").c_str(), FALSE);
+    }
+}
+
+std::vector<std::string> InstallerCopy::commands() const {
+    return lines_of(read_file(folder_.file("cmd-commands.log")));
+}
+
+CaptionRecorder::CaptionRecorder(HWND status_line)
+    : status_line_(status_line), thread_([this] { poll(); }) {}
+
+CaptionRecorder::~CaptionRecorder() {
+    stop_ = true;
+    thread_.join();
+}
+
+void CaptionRecorder::poll() {
+    while (!stop_) {
+        char text[512] = {};
+        DWORD_PTR copied = 0;
+        // The window's thread does not answer while it unpacks: do not hang on it.
+        if (SendMessageTimeoutA(status_line_, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
+                                SMTO_ABORTIFHUNG, 200, &copied)) {
+            std::string caption(text, std::min<std::size_t>(copied, sizeof(text)));
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (captions_.empty() || captions_.back() != caption) captions_.push_back(caption);
+        }
+        Sleep(20);
+    }
+}
+
+std::vector<std::string> CaptionRecorder::captions() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return captions_;
+}
+
+void post_click(const InstallerWindow& window, int control_id) {
+    PostMessageA(window.unit(control_id), BM_CLICK, 0, 0);
+}
+
+bool save_window_picture(const InstallerWindow& window, const std::string& path) {
+    const UnitPlace home = window.form_place();
+    const int left = GetSystemMetrics(SM_CXSCREEN) - home.width - 8;
+    const int top = GetSystemMetrics(SM_CYSCREEN) - home.height - 8;
+    SetWindowPos(window.form(), HWND_TOP, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(window.form(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Wait until the window's thread has painted (it answers a message only after that).
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    Sleep(1000);
+    bool saved = window.save_screenshot(path);
+    SetWindowPos(window.form(), nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return saved;
+}
+
+HWND wait_for_message_box(const InstallerWindow& window, DWORD timeout_ms) {
+    return wait_for_window(window.process_id(), "#32770", "qZ Audio Driver", timeout_ms);
+}
+
+MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_ms,
+                                  const std::string& screenshot) {
+    MessageBoxSeen seen;
+    HWND box = wait_for_message_box(window, timeout_ms);
+    if (!box) return seen;
+    seen.shown = true;
+    seen.text = message_box_text(box);
+    seen.error_icon = message_box_icon(box) != nullptr;
+    seen.owned = GetWindow(box, GW_OWNER) != nullptr;
+    if (!screenshot.empty()) save_window_picture(window, screenshot);
+    press_message_box_ok(box);
+    eventually([&] { return !IsWindow(box); }, 30000);
+    return seen;
+}
+
+std::vector<DWORD> running_descendants(DWORD pid) {
+    std::vector<std::pair<DWORD, DWORD>> processes;  // id, parent
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        processes.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    }
+    CloseHandle(snapshot);
+    std::vector<DWORD> family = {pid};
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        for (const auto& [id, parent] : processes) {
+            if (parent == family[i] && std::find(family.begin(), family.end(), id) == family.end()) {
+                family.push_back(id);
+            }
+        }
+    }
+    family.erase(family.begin());
+    return family;
+}
+
+int end_leftover_children(DWORD pid, DWORD grace_ms) {
+    std::vector<DWORD> children = running_descendants(pid);
+    DWORD start = GetTickCount();
+    while (!children.empty() && GetTickCount() - start < grace_ms) {
+        Sleep(200);
+        children = running_descendants(pid);
+    }
+    int ended = 0;
+    for (DWORD id : children) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, id);
+        if (!process) continue;
+        if (TerminateProcess(process, 1)) ++ended;
+        CloseHandle(process);
+    }
+    return ended;
+}
+
+::testing::AssertionResult captions_in_order(const std::vector<std::string>& seen,
+                                             const std::vector<std::string>& expected,
+                                             const std::vector<std::string>& required) {
+    std::string listing;
+    for (const std::string& caption : seen) listing += "[" + caption + "] ";
+    std::ptrdiff_t last = -1;
+    for (const std::string& caption : seen) {
+        if (caption.empty()) continue;  // before the first caption is set
+        auto found = std::find(expected.begin(), expected.end(), caption);
+        if (found == expected.end()) {
+            return ::testing::AssertionFailure() << "unexpected caption " << caption << " in " << listing;
+        }
+        std::ptrdiff_t index = found - expected.begin();
+        if (index <= last) {
+            return ::testing::AssertionFailure() << "caption out of order: " << caption << " in " << listing;
+        }
+        last = index;
+    }
+    for (const std::string& caption : required) {
+        if (std::find(seen.begin(), seen.end(), caption) == seen.end()) {
+            return ::testing::AssertionFailure() << "caption never seen: " << caption << " in " << listing;
+        }
+    }
+    return ::testing::AssertionSuccess() << listing;
+}
+
+}  // namespace e2e
