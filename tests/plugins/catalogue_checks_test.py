@@ -131,7 +131,7 @@ class SoundCatalogue(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    spec = importlib.util.spec_from_file_location("generate_plugin_catalogue", sys.argv.pop(1))
-    GENERATOR = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(GENERATOR)
+    module_spec = importlib.util.spec_from_file_location("generate_plugin_catalogue", sys.argv.pop(1))
+    GENERATOR = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(GENERATOR)
     unittest.main()
