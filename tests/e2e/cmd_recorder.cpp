@@ -11,6 +11,8 @@
 //                         Wine's own cmd does not open documents, so this is done here.
 //   anything else         runs the real command processor of the system folder with the same
 //                         arguments, waits for it and ends with its exit code.
+#include "append_line.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -19,21 +21,13 @@
 
 namespace {
 
+using qztest::append_line;
+
 std::string own_folder() {
     char path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string text(path, length);
     return text.substr(0, text.find_last_of('\\') + 1);
-}
-
-void append_line(const std::string& file, const std::string& line) {
-    HANDLE log = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return;
-    std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(log, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(log);
 }
 
 // The command line without the program's own name (quoted or not) and the blanks after it.

@@ -8,6 +8,7 @@
 //   close-window <file>        a window with an exit routine; the window is closed
 //   missing-function <file>    WOW64 functions looked up where they do not exist
 #include "program_lifecycle.h"
+#include "append_line.h"
 #include "system_operations.h"
 
 #include <windows.h>
@@ -17,17 +18,9 @@
 
 namespace {
 
-std::string record_file;
+using qztest::append_line;
 
-void append_line(const std::string& file, const std::string& line) {
-    HANDLE h = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(h);
-}
+std::string record_file;
 
 DWORD window_thread = 0;
 

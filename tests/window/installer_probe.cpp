@@ -5,6 +5,7 @@
 //     worker-states  a worker makes the window busy, sets a caption and a position, waits
 //                    until the licence view is shown, returns the window to idle and ends
 //     busy-worker    a worker writes InstallDirectory into the status line without end
+#include "append_line.h"
 #include "installer_globals.h"
 #include "installer_main.h"
 #include "installer_observer.h"
@@ -20,15 +21,7 @@ namespace {
 std::string record_file;
 std::string mode;
 
-void append_line(const std::string& line) {
-    HANDLE file = CreateFileA(record_file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
+void append_line(const std::string& line) { qztest::append_line(record_file, line); }
 
 void record_exit(const qz::testing::ProgramExitReport& report) {
     append_line("InstallDirectory: " + report.install_directory);
