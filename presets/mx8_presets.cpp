@@ -57,12 +57,14 @@ MixerPresetRecord mixer_preset_record(const Mx8Preset& preset) {
     return record;
 }
 
-void write_mx8_presets() {
+bool write_mx8_presets() {
+    bool all_written = true;
     for (const Mx8Preset& preset : Presets) {
         MixerPresetRecord record = mixer_preset_record(preset);
-        write_registry_value(RootCurrentUser, Text(Mx8PresetKey) + "\\" + preset.name,
-                             ByteBlock(record));
+        all_written &= write_registry_value(RootCurrentUser, Text(Mx8PresetKey) + "\\" + preset.name,
+                                            ByteBlock(record));
     }
+    return all_written;
 }
 
 }  // namespace qz

@@ -26,7 +26,7 @@ std::span<const Mx8Preset> mx8_presets();
 MixerPresetRecord mixer_preset_record(const Mx8Preset& preset);
 
 // Writes the twelve records under the current user's MX8 plugin key, in table order. A record
-// that cannot be written is skipped; the others are still written.
-void write_mx8_presets();
+// that cannot be written is skipped; the others are still written. True when all were.
+bool write_mx8_presets();
 
 }  // namespace qz

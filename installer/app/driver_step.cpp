@@ -9,17 +9,6 @@
 
 namespace qz {
 
-namespace {
-
-constexpr const char* MessageTitle = "qZ Audio Driver";
-
-void report_failure(const Text& message) {
-    show_message_box(message, MessageErrorIcon, Text(MessageTitle));
-    return_to_idle_state();
-}
-
-}  // namespace
-
 void install_driver_step() {
     set_status_caption("正在安装驱动.....");
     if (!write_devcon_tool()) {

@@ -14,6 +14,8 @@
 #include "window_events.h"
 #include "window_states.h"
 
+#include <atomic>
+
 namespace qz {
 
 // The window's handler gives nothing back, so it never stops the unpacking.
@@ -22,19 +24,65 @@ const ZipArchiveComponent ZIP压缩1{[](int percentage) {
     return true;
 }};
 
+namespace {
+
+// From a ticked click until the installation has failed and the window is idle again; after
+// success until the program ends. Clicks are taken on the window's thread only, but the
+// worker ends the run.
+constinit std::atomic<bool> installation_running{false};
+
+constexpr RegistrationStep RegistrationSteps[] = {
+    {"正在注册插件.....", [] { return register_plugins(InstallDirectory + "\\"); }, "注册插件失败"},
+    {nullptr, [] { return register_mixer_autorun(InstallDirectory + "\\qzmixer.exe"); },
+     "注册插件失败"},
+    {"正在关联文件.....", [] { return register_file_associations(InstallDirectory + "\\qzmixer.exe"); },
+     "关联文件失败"},
+    // regsvr32's answers are not read: the libraries register themselves or not.
+    {"正在安装ASIO.....",
+     [] {
+         register_asio_dlls(InstallDirectory + "\\qzasio.dll", InstallDirectory + "\\64\\qzasio.dll");
+         return true;
+     },
+     nullptr},
+    {"正在安装配置文件.....", [] { return set_mixer_compat_layer(InstallDirectory + "\\qzmixer.exe"); },
+     "安装配置文件失败"},
+    {nullptr, [] { return write_mx8_presets(); }, "安装配置文件失败"},
+};
+
+// Writes the payload archive to the temporary folder and unpacks it into the installation
+// folder. The temporary folder is the user's to write: the archive is unpacked only while it
+// is held as the program's own, so a planted or swapped file is never installed.
+int unpack_payload() {
+    const Text archive_path = special_folder_path(SpecialFolder::Temp) + "qZ Audio Driver.temp";
+    UniqueHandle own_archive = write_and_hold_file(archive_path, {blobs::payload_archive()});
+    if (!own_archive) return UnzipFailed;
+    return UnzipToFolder(ZIP压缩1, archive_path, InstallDirectory + "\\");
+}
+
+void end_failed_installation(const char* message) {
+    report_failure(message);
+    installation_running = false;
+}
+
+}  // namespace
+
 void on_install_clicked() {
+    // A click queued while the window's thread unpacked, or one made while the worker runs.
+    if (installation_running) return;
     if (选择框EX1.ticked() == 0) {
         编辑框EX1.set_shown(1);
         return;
     }
+    installation_running = true;
     enter_busy_state();
     set_status_caption("正在解压文件.....");
     remove_previous_registrations();
 
-    const Text archive_path = special_folder_path(SpecialFolder::Temp) + "qZ Audio Driver.temp";
-    write_bytes_to_file(archive_path, {blobs::payload_archive()});
-    UnzipToFolder(ZIP压缩1, archive_path, InstallDirectory + "\\");
-
+    // Without every file in place nothing may point at the installation folder.
+    if (unpack_payload() != UnzipSucceeded) {
+        end_failed_installation("解压文件失败");
+        return;
+    }
     write_uninstall_entry_and_shortcuts(InstallDirectory + "\\uninst.exe",
                                         InstallDirectory + "\\qzsetup.exe");
 
@@ -56,29 +104,36 @@ bool StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, HANDLE* handle
 }
 
 DWORD WINAPI worker_thread_entry(void*) {
-    run_worker_steps();
-    // Reached only after a failed driver step; a successful one ends the program.
+    {
+        // The shell, asked to open the mixer and the web page, may use COM on this thread.
+        ComApartment com;
+        run_worker_steps();
+    }
+    // Reached only after a failure, reported and the window idle again; a successful
+    // installation ends the program.
+    installation_running = false;
     release_globals_from_worker();
     return 0;
 }
 
 void run_worker_steps() {
-    ensure_vc2008_runtime();
-    run_registration_steps();
+    // Kept while the redistributable's setup may still read its own file.
+    UniqueHandle redistributable = ensure_vc2008_runtime();
+    if (!run_registration_steps()) return;
     install_driver_step();
 }
 
-void run_registration_steps() {
-    set_status_caption("正在注册插件.....");
-    register_plugins(InstallDirectory + "\\");
-    register_mixer_autorun(InstallDirectory + "\\qzmixer.exe");
-    set_status_caption("正在关联文件.....");
-    register_file_associations(InstallDirectory + "\\qzmixer.exe");
-    set_status_caption("正在安装ASIO.....");
-    register_asio_dlls(InstallDirectory + "\\qzasio.dll", InstallDirectory + "\\64\\qzasio.dll");
-    set_status_caption("正在安装配置文件.....");
-    set_mixer_compat_layer(InstallDirectory + "\\qzmixer.exe");
-    write_mx8_presets();
+std::span<const RegistrationStep> registration_steps() { return RegistrationSteps; }
+
+bool run_registration_steps() {
+    for (const RegistrationStep& step : RegistrationSteps) {
+        if (step.caption) set_status_caption(step.caption);
+        if (!step.run() && step.failure_message) {
+            report_failure(step.failure_message);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace qz

@@ -11,9 +11,15 @@ namespace qz {
 // Busy: progress bar shown, licence view hidden, install button hidden, status line shown,
 // in this order. The caption is the caller's to set.
 void enter_busy_state();
+
+// The title of every message box of the installation.
+constexpr const char* MessageTitle = "qZ Audio Driver";
 // Idle again after a failed driver step: progress bar hidden, status line hidden, install
 // button shown. The licence view is left as it is; caption and position are kept.
 void return_to_idle_state();
+// A failed installation: the error message box (title "qZ Audio Driver", no owner), then idle
+// again. Nothing written so far is removed.
+void report_failure(const Text& message);
 // The status line's caption.
 void set_status_caption(const Text& caption);
 // The progress bar's position, a percentage.

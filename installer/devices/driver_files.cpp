@@ -1,7 +1,11 @@
 // The device console tool and the driver package, written from the image into the current
-// user's application-data folder.
+// user's application-data folder. That folder is the user's to write, so each file is held
+// open, shared for reading only, from the moment it is found to hold the image's bytes until
+// the tool's last run: what runs and what is applied is the program's own.
 #include "driver_installation.h"
 #include "system_operations.h"
+
+#include <iterator>
 
 #include "blob_devcon_x64.h"
 #include "blob_devcon_x86.h"
@@ -17,29 +21,54 @@ namespace qz {
 Text DeviceToolPath;
 Text DriverInfPath;
 
+namespace {
+
+struct PackageFile {
+    const char* name;
+    ByteBlock x86;
+    ByteBlock x64;
+};
+
+// Written in this order.
+const PackageFile DriverPackage[] = {
+    {"qz.cat", blobs::qz_cat_x86(), blobs::qz_cat_x64()},
+    {"qz.inf", blobs::qz_inf_x86(), blobs::qz_inf_x64()},
+    {"qz.sys", blobs::qz_sys_x86(), blobs::qz_sys_x64()},
+};
+
+UniqueHandle held_tool;
+UniqueHandle held_package[std::size(DriverPackage)];
+
+}  // namespace
+
 bool write_devcon_tool() {
     ByteBlock tool = is_64bit_windows() ? blobs::devcon_x64() : blobs::devcon_x86();
     Text path = special_folder_path(SpecialFolder::AppData) + "devcon.exe";
-    if (!write_bytes_to_file(path, {tool})) return false;
+    // Our own hold from an earlier write would keep the name from being cleared.
+    held_tool.reset();
+    held_tool = write_and_hold_file(path, {tool});
+    if (!held_tool) return false;
     DeviceToolPath = path;
     return true;
 }
 
-void write_driver_package() {
-    bool x64 = is_64bit_windows();
-    struct PackageFile {
-        const char* name;
-        ByteBlock block;
-    };
-    const PackageFile files[] = {
-        {"qz.cat", x64 ? blobs::qz_cat_x64() : blobs::qz_cat_x86()},
-        {"qz.inf", x64 ? blobs::qz_inf_x64() : blobs::qz_inf_x86()},
-        {"qz.sys", x64 ? blobs::qz_sys_x64() : blobs::qz_sys_x86()},
-    };
-    for (const PackageFile& file : files) {
-        write_bytes_to_file(special_folder_path(SpecialFolder::AppData) + file.name, {file.block});
+bool write_driver_package() {
+    const bool x64 = is_64bit_windows();
+    bool all_written = true;
+    for (std::size_t i = 0; i < std::size(DriverPackage); ++i) {
+        const PackageFile& file = DriverPackage[i];
+        held_package[i].reset();
+        held_package[i] = write_and_hold_file(special_folder_path(SpecialFolder::AppData) + file.name,
+                                              {x64 ? file.x64 : file.x86});
+        all_written = all_written && static_cast<bool>(held_package[i]);
     }
     DriverInfPath = special_folder_path(SpecialFolder::AppData) + "qz.inf";
+    return all_written;
+}
+
+void release_driver_files() {
+    held_tool.reset();
+    for (UniqueHandle& file : held_package) file.reset();
 }
 
 }  // namespace qz

@@ -10,7 +10,7 @@ namespace qz {
 // What install_driver returns.
 enum DriverInstallResult : int {
     Installed = 0,          // after the update a device carries the family's description
-    ToolNotWritten = 1,     // the device console tool could not be written
+    ToolNotWritten = 1,     // the device console tool or the driver package could not be written
     AlreadyInstalled = 2,   // before any update a device carried the family's description
     NoSupportedDevice = 3,  // no supported card is present
     UpdateNotTaken = 4,     // after the update and two re-checks no device carries it
@@ -22,17 +22,24 @@ enum DriverInstallResult : int {
 extern Text DeviceToolPath;
 extern Text DriverInfPath;
 
-// Writes the x64 tool on 64-bit Windows, else the x86 one; true when the file was written.
+// Writes the x64 tool on 64-bit Windows, else the x86 one; true when the file was written
+// and holds the image's bytes. The file is then held (no other process can change, replace
+// or delete it) until release_driver_files or the next write.
 bool write_devcon_tool();
 
-// Writes qz.cat, qz.inf and qz.sys (x64 or x86, as the tool) and sets DriverInfPath.
-void write_driver_package();
+// Writes qz.cat, qz.inf and qz.sys (x64 or x86, as the tool), holds each as the tool, and sets
+// DriverInfPath. True when all three were written and hold the image's bytes.
+bool write_driver_package();
+
+// Lets go of the tool and package files once the tool has run for the last time.
+void release_driver_files();
 
 // Runs the tool's rescan command hidden through cmd and waits for it to end.
 void devcon_rescan();
 
 // Writes the tool and the package, rescans, and applies the package to the supported card
-// unless a family driver is installed already.
+// unless a family driver is installed already. A tool or package that could not be written
+// as the program's own gives ToolNotWritten: nothing runs. The files are let go on return.
 DriverInstallResult install_driver();
 
 }  // namespace qz

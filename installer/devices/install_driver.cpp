@@ -11,8 +11,12 @@ bool family_driver_present() { return find_installed_device() != NotFound; }
 }  // namespace
 
 DriverInstallResult install_driver() {
+    struct LetGoOnReturn {
+        ~LetGoOnReturn() { release_driver_files(); }
+    } let_go;
     if (!write_devcon_tool()) return ToolNotWritten;
-    write_driver_package();
+    // A package that is not the image's own is never handed to the tool.
+    if (!write_driver_package()) return ToolNotWritten;
     devcon_rescan();
     if (family_driver_present()) return AlreadyInstalled;
 

@@ -15,15 +15,17 @@ constexpr const char* installed_product_values[] = {
 
 }  // namespace
 
-void ensure_vc2008_runtime() {
+UniqueHandle ensure_vc2008_runtime() {
     for (const char* value : installed_product_values) {
-        if (registry_value_exists(RootClasses, value)) return;
+        if (registry_value_exists(RootClasses, value)) return UniqueHandle();
     }
     Text program = special_folder_path(SpecialFolder::AppData) + "vcredist_x86.exe";
-    write_bytes_to_file(program, {blobs::vcredist_x86()});
+    UniqueHandle own_file = write_and_hold_file(program, {blobs::vcredist_x86()});
+    if (!own_file) return UniqueHandle();
     // Quoted: the application-data folder may hold blanks, and unquoted Windows would try
     // "C:\Documents.exe" and the like first.
     run_command_line("\"" + program + "\" /q", false);
+    return own_file;
 }
 
 }  // namespace qz

@@ -32,7 +32,8 @@ std::span<const RegistrationEntry> plugin_registration_table();
 
 // Writes every registration in table order. `install_folder_with_backslash` is the
 // installation folder followed by a backslash; the Tovi sources' paths follow it directly.
-// A write that fails is passed over.
-void register_plugins(const Text& install_folder_with_backslash);
+// A write that fails is passed over and the rest still follow; true when every write
+// succeeded.
+bool register_plugins(const Text& install_folder_with_backslash);
 
 }  // namespace qz

@@ -18,12 +18,14 @@ RegistryValue value_of(const RegistrationEntry& entry, const Text& install_folde
 
 }  // namespace
 
-void register_plugins(const Text& install_folder_with_backslash) {
+bool register_plugins(const Text& install_folder_with_backslash) {
+    bool all_written = true;
     for (const RegistrationEntry& entry : plugin_registration_table()) {
         // A refused write leaves that value as it was; the others still follow.
-        write_registry_value(RootCurrentUser, entry.value_path,
-                             value_of(entry, install_folder_with_backslash));
+        all_written &= write_registry_value(RootCurrentUser, entry.value_path,
+                                            value_of(entry, install_folder_with_backslash));
     }
+    return all_written;
 }
 
 }  // namespace qz

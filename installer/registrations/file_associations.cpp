@@ -19,39 +19,43 @@ constexpr std::string_view FlushedProgId = "qZSkinFile";
 
 const Text DefaultValue;
 
-void write_class_set(RegistryHelper& registry, const Text& prefix, const Text& mixer_path,
+bool write_class_set(RegistryHelper& registry, const Text& prefix, const Text& mixer_path,
                      bool flush_skin_command) {
+    bool all_written = true;
     for (const ExtensionKey& extension : extension_keys()) {
-        registry.reg_set_string(prefix + extension.extension, DefaultValue, extension.prog_id);
+        all_written &= registry.reg_set_string(prefix + extension.extension, DefaultValue, extension.prog_id);
     }
     for (const FileAssociation& association : file_associations()) {
         Text prog_id_key = prefix + association.prog_id;
-        registry.reg_set_string(prog_id_key, DefaultValue, association.description);
-        registry.reg_set_string(prog_id_key + "\\DefaultIcon", DefaultValue,
+        all_written &= registry.reg_set_string(prog_id_key, DefaultValue, association.description);
+        all_written &= registry.reg_set_string(prog_id_key + "\\DefaultIcon", DefaultValue,
                                 "\"" + mixer_path + "\",0");
-        registry.reg_set_string(prog_id_key + "\\shell", DefaultValue, association.default_verb);
+        all_written &= registry.reg_set_string(prog_id_key + "\\shell", DefaultValue, association.default_verb);
         Text command_key;
         for (const ShellVerb& verb : association.verbs) {
             command_key = prog_id_key + "\\shell\\" + verb.name + "\\command";
             // %1 stays unquoted: the shell puts in the file's path as it is.
-            registry.reg_set_string(command_key, DefaultValue,
+            all_written &= registry.reg_set_string(command_key, DefaultValue,
                                     "\"" + mixer_path + "\" --shell " + verb.mixer_switch + " %1");
         }
         if (flush_skin_command && association.prog_id == FlushedProgId) {
             registry.reg_flush_key(command_key);
         }
     }
+    return all_written;
 }
 
 }  // namespace
 
-void register_file_associations(const Text& mixer_path) {
+bool register_file_associations(const Text& mixer_path) {
+    bool all_written = true;
     bool first_set = true;
     for (const char* prefix : RootPrefixes) {
-        write_class_set(*registry_object, prefix, mixer_path, first_set);
+        all_written &= write_class_set(*registry_object, prefix, mixer_path, first_set);
         first_set = false;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return all_written;
 }
 
 }  // namespace qz

@@ -19,7 +19,8 @@ bool write_registry_value_raw(int root_number, const Text& key_path, const Text&
 
 // Ties the eight file types of the family to the mixer, under HKEY_CLASSES_ROOT and again
 // under HKEY_LOCAL_MACHINE\SOFTWARE\Classes, through the installer's registry helper object.
-void register_file_associations(const Text& mixer_path);
+// Every value is written even when one is refused; true when all were stored.
+bool register_file_associations(const Text& mixer_path);
 
 // The machine's Run entry "qZ Mixer": "<mixer path>" --startup.
 bool register_mixer_autorun(const Text& mixer_path);

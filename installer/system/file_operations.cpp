@@ -3,6 +3,10 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace qz {
 
 Text special_folder_path(SpecialFolder folder) {
@@ -32,8 +36,14 @@ Text special_folder_path(SpecialFolder folder) {
 
 bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> blocks) {
     if (path.empty()) return false;
-    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The folder may be one that other users' processes write (temporary, application data).
+    // Whatever stands at the name goes first and the file is created new, never opened
+    // through a link: a symbolic link, junction or hard link placed there cannot send this
+    // write elsewhere. A name that cannot be cleared, or is taken again before the create,
+    // makes the write fail.
+    if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return false;
     for (ByteBlock block : blocks) {
         if (block.empty()) continue;
@@ -45,6 +55,42 @@ bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> bloc
         }
     }
     return file.close();
+}
+
+UniqueHandle hold_file_with_bytes(const Text& path, std::initializer_list<ByteBlock> blocks) {
+    // Shared for reading only: while this handle is open nobody can write, rename or delete
+    // the file, and nobody holds it open for writing either (the open would fail).
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return UniqueHandle();
+    }
+    std::uint64_t expected_size = 0;
+    for (ByteBlock block : blocks) expected_size += block.size();
+    if ((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow) !=
+        expected_size) {
+        return UniqueHandle();
+    }
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (ByteBlock block : blocks) {
+        while (!block.empty()) {
+            DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(block.size(), chunk.size()));
+            DWORD read = 0;
+            if (!ReadFile(file.get(), chunk.data(), wanted, &read, nullptr) || read != wanted ||
+                std::memcmp(chunk.data(), block.data(), wanted) != 0) {
+                return UniqueHandle();
+            }
+            block = block.subspan(wanted);
+        }
+    }
+    return file;
+}
+
+UniqueHandle write_and_hold_file(const Text& path, std::initializer_list<ByteBlock> blocks) {
+    if (!write_bytes_to_file(path, blocks)) return UniqueHandle();
+    return hold_file_with_bytes(path, blocks);
 }
 
 bool copy_file(const Text& source, const Text& destination) {

@@ -3,6 +3,7 @@
 
 #include <ole2.h>
 
+#include <atomic>
 #include <vector>
 
 namespace qz {
@@ -13,7 +14,8 @@ ExitRoutine exit_routine = nullptr;
 bool exit_routine_ran = false;
 bool ole_started = false;
 DWORD start_thread = 0;
-HWND program_window = nullptr;
+// Read by any thread that asks for the end while the window's thread may be taking it down.
+constinit std::atomic<HWND> program_window{nullptr};
 WNDPROC window_procedure = nullptr;
 
 UINT end_request_message() {
@@ -22,8 +24,8 @@ UINT end_request_message() {
 }
 
 bool on_window_thread() {
-    if (program_window && IsWindow(program_window)) {
-        return GetWindowThreadProcessId(program_window, nullptr) == GetCurrentThreadId();
+    if (HWND window = program_window.load(); window && IsWindow(window)) {
+        return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
     }
     return GetCurrentThreadId() == start_thread;
 }
@@ -33,8 +35,9 @@ void release_start_up() {
         exit_routine_ran = true;
         if (exit_routine) exit_routine();
     }
-    if (program_window && IsWindow(program_window)) DestroyWindow(program_window);
-    program_window = nullptr;
+    if (HWND window = program_window.exchange(nullptr); window && IsWindow(window)) {
+        DestroyWindow(window);
+    }
     if (ole_started) {
         ole_started = false;
         OleUninitialize();
@@ -82,7 +85,7 @@ void end_program(int exit_code) {
         release_start_up();
         ExitProcess(static_cast<UINT>(exit_code));
     }
-    HWND window = program_window;
+    HWND window = program_window.load();
     if (window && IsWindow(window)) {
         // Blocks until the window's thread has run the exit routine and ended the process.
         SendMessageA(window, end_request_message(), static_cast<WPARAM>(exit_code), 0);

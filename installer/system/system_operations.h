@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gbk_text.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 
@@ -52,7 +53,17 @@ Text read_environment_variable(const Text& name);
 enum class SpecialFolder : int { Desktop = 3, Programs = 6, AppData = 8, Temp = 11 };
 
 Text special_folder_path(SpecialFolder folder);
+// Creates the file new (whatever stood at the name is deleted first, never written through)
+// and writes the blocks in order. False when the name could not be cleared, the file could not
+// be created, or a write or the close failed.
 bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> blocks);
+// Opens the file at `path` for reading, shared for reading only, and keeps it open only when
+// it is a plain file holding exactly the blocks' bytes; otherwise gives back no handle. While
+// the handle is open no other process can change, replace or delete the file, so a file the
+// program wrote into a folder that others can write is used only as its own.
+UniqueHandle hold_file_with_bytes(const Text& path, std::initializer_list<ByteBlock> blocks);
+// write_bytes_to_file, then hold_file_with_bytes on what was written.
+UniqueHandle write_and_hold_file(const Text& path, std::initializer_list<ByteBlock> blocks);
 bool copy_file(const Text& source, const Text& destination);
 bool create_directory(const Text& path);
 

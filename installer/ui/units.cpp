@@ -16,6 +16,12 @@ POINT place_in_form(HWND unit) {
     return corner;
 }
 
+// A setting that was written shows on the screen before the call returns, also while the
+// form's thread is busy and runs no message loop (the install click unpacks on it).
+void paint_now() {
+    if (HWND form = form_window()) RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 Text window_text(HWND window) {
     int length = GetWindowTextLengthA(window);
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
@@ -33,6 +39,7 @@ HWND Unit::window() const {
 void Unit::set_shown(int shown) const {
     on_form_thread([&] {
         if (HWND unit = window()) ShowWindow(unit, shown ? SW_SHOW : SW_HIDE);
+        paint_now();
     });
 }
 
@@ -58,6 +65,7 @@ void Unit::set_left(int left) const {
             SetWindowPos(unit, nullptr, left, place_in_form(unit).y, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        paint_now();
     });
 }
 
@@ -73,6 +81,7 @@ int Unit::width() const {
 void LabelEx::set_caption(const Text& caption) const {
     on_form_thread([&] {
         if (HWND unit = window()) SetWindowTextA(unit, caption.c_str());
+        paint_now();
     });
 }
 
@@ -87,6 +96,7 @@ Text LabelEx::caption() const {
 void EditboxEx::set_content(const Text& content) const {
     on_form_thread([&] {
         if (HWND unit = window()) SetWindowTextA(unit, content.c_str());
+        paint_now();
     });
 }
 
@@ -109,12 +119,14 @@ int ChoiceboxEx::ticked() const {
 void ChoiceboxEx::set_ticked(int ticked) const {
     on_form_thread([&] {
         if (HWND unit = window()) SendMessageA(unit, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+        paint_now();
     });
 }
 
 void ProgressbarEx::set_position(int percentage) const {
     on_form_thread([&] {
         if (HWND unit = window()) SendMessageA(unit, ProgressSetPosition, static_cast<WPARAM>(percentage), 0);
+        paint_now();
     });
 }
 

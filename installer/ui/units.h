@@ -1,5 +1,6 @@
 // The kit's units as the program sees them: small handles that name a unit of the form by its
-// control id. Every setting may be written or read from any thread (see form_thread.h).
+// control id. Every setting may be written or read from any thread (see form_thread.h); a
+// setting written is on the screen when the call returns.
 // The handles hold no resources, so they can live in globals for the whole run.
 #pragma once
 

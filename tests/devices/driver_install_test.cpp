@@ -150,6 +150,59 @@ TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
     expect_written_blocks_and_paths();
 }
 
+// A driver package planted in the application-data folder and held open, so that the
+// installer cannot write its own: it is never handed to the tool.
+TEST(InstallDriver, APlantedPackageIsNeverApplied) {
+    remove_written_files();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    Bytes inf = read_file(built_block("qz.inf"));
+    std::string planted(inf.begin(), inf.end());
+    for (std::size_t at; (at = planted.find("qZ EMU10K1")) != std::string::npos;) {
+        planted.replace(at, 10, "qZ PLANTED");
+    }
+    ASSERT_NE(planted, std::string(inf.begin(), inf.end()));
+    write_file(app_data() + "qz.inf", planted);
+    FixtureProcess holder("hold \"" + app_data() + "qz.inf\"");
+    ASSERT_TRUE(holder.in_place());
+    ToolRuns runs;
+    EXPECT_EQ(qz::install_driver(), qz::ToolNotWritten);
+    EXPECT_EQ(runs.commands(), std::vector<std::string>()) << "the tool never ran";
+    EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
+}
+
+// Another program replaces the tool in the application-data folder whenever it can. Only the
+// installer's own tool may run: a run is either the real tool (recorded by it) or none.
+TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
+    remove_written_files();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    ScratchFolder substitute_folder("driver-install-substitute");
+    // The mixer stand-in records each start beside the file it was started from.
+    const std::string substitute = substitute_folder.file("substitute.exe");
+    ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), substitute.c_str(), FALSE));
+    const std::string substitute_record = app_data() + "qzmixer-commands.log";
+    DeleteFileA(substitute_record.c_str());
+    ToolRuns runs;
+    qz::DriverInstallResult result;
+    {
+        FixtureProcess replacer("keep-replacing \"" + substitute + "\" \"" + app_data() + "devcon.exe\"");
+        ASSERT_TRUE(replacer.in_place());
+        result = qz::install_driver();
+    }
+    EXPECT_FALSE(file_exists(substitute_record)) << "the substitute ran";
+    EXPECT_TRUE(result == qz::Installed || result == qz::ToolNotWritten) << result;
+    if (result == qz::Installed) {
+        EXPECT_EQ(runs.commands(), (std::vector<std::string>{"rescan", "rescan",
+                                                             "update " + app_data() + "qz.inf PCI\\VEN_1102&DEV_0002&CC_040100",
+                                                             "rescan"}));
+    } else {
+        EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
+    }
+    // Once the tool has run for the last time it is let go.
+    EXPECT_TRUE(DeleteFileA((app_data() + "devcon.exe").c_str()) || !file_exists(app_data() + "devcon.exe"));
+}
+
 // Points the current user's application-data folder somewhere else for one test.
 class AppDataFolder {
 public:

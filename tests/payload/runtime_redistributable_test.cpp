@@ -69,7 +69,8 @@ protected:
 };
 
 TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
-    qz::ensure_vc2008_runtime();
+    qz::UniqueHandle own_file = qz::ensure_vc2008_runtime();
+    EXPECT_TRUE(own_file) << "the written file is held while the setup runs";
     auto block = qz::blobs::vcredist_x86();
     EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
     EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
@@ -90,13 +91,34 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
         delete_tree(HKEY_CLASSES_ROOT, product_key_1);
         delete_tree(HKEY_CLASSES_ROOT, product_key_2);
         set_product_name(installed, "installed before");
-        qz::ensure_vc2008_runtime();
+        EXPECT_FALSE(qz::ensure_vc2008_runtime()) << installed;
         EXPECT_FALSE(file_exists(program)) << installed;
         Sleep(1500);
         EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, installed, "ProductName").data, text_with_zero("installed before"))
             << installed;
         EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, product_key_1), installed == product_key_1) << installed;
     }
+}
+
+// Someone else's program at the redistributable's name, held open so that the installer's
+// write fails, is never run with the installer's rights.
+TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
+    ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), program.c_str(), FALSE));
+    const std::string planted_record = app_data + "\\qzmixer-commands.log";
+    DeleteFileA(planted_record.c_str());
+    FixtureProcess holder("hold \"" + program + "\"");
+    ASSERT_TRUE(holder.in_place());
+
+    EXPECT_FALSE(qz::ensure_vc2008_runtime());
+    ASSERT_TRUE(wait_for_started_programs({holder.id()}));
+    EXPECT_FALSE(file_exists(planted_record)) << "the planted program ran";
+    EXPECT_FALSE(read_value(HKEY_CLASSES_ROOT, product_key_1, "ProductName").exists);
+    holder.end();
+    EXPECT_EQ(read_file(program), read_file(built_program("qzmixer.exe"))) << "and it is left alone";
+
+    // The same program started by hand leaves its record: the check above can fail.
+    run_and_wait("\"" + program + "\" /q", 30000);
+    EXPECT_TRUE(file_exists(planted_record));
 }
 
 }  // namespace

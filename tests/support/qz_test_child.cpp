@@ -7,6 +7,10 @@
 //   end-program <file>         a window with an exit routine; a worker ends the program (7)
 //   close-window <file>        a window with an exit routine; the window is closed
 //   missing-function <file>    WOW64 functions looked up where they do not exist
+// Fixture modes play another process's part; their last argument names an event they set
+// once in place, and they run until they are ended:
+//   hold <file> <event>                          holds the file open, shared for reading only
+//   keep-replacing <source> <target> <event>     copies source over target whenever it can
 #include "program_lifecycle.h"
 #include "append_line.h"
 #include "system_operations.h"
@@ -70,6 +74,13 @@ int program_with_window(const std::string& file, bool end_from_other_thread) {
     return 0;
 }
 
+void tell_in_place(const char* event_name) {
+    if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name)) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +112,21 @@ int main(int argc, char** argv) {
     }
     if (mode == "end-program" && argc > 2) return program_with_window(argv[2], true);
     if (mode == "close-window" && argc > 2) return program_with_window(argv[2], false);
+    if (mode == "hold" && argc > 3) {
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 4;
+        tell_in_place(argv[3]);
+        for (;;) Sleep(INFINITE);
+    }
+    if (mode == "keep-replacing" && argc > 4) {
+        for (bool told = false;;) {
+            if (CopyFileA(argv[2], argv[3], FALSE) && !told) {
+                tell_in_place(argv[4]);
+                told = true;
+            }
+            SwitchToThread();
+        }
+    }
     if (mode == "missing-function" && argc > 2) {
         record_file = argv[2];
         qz::register_exit_routine(exit_routine);

@@ -1,6 +1,9 @@
 #include "wine_test_support.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -214,6 +217,88 @@ long ChildProcess::wait(DWORD timeout_ms) {
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return static_cast<long>(code);
+}
+
+FixtureProcess::FixtureProcess(const std::string& mode_and_arguments, DWORD timeout_ms) {
+    static LONG fixtures = 0;
+    const std::string event_name = "qz-fixture-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                   std::to_string(InterlockedIncrement(&fixtures));
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+    std::string command_line =
+        "\"" + built_program("qz_test_child.exe") + "\" " + mode_and_arguments + " " + event_name;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::vector<char> line(command_line.begin(), command_line.end());
+    line.push_back('\0');
+    if (!ready_ || !CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &info)) {
+        return;
+    }
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    id_ = info.dwProcessId;
+    HANDLE either[] = {ready_, process_};
+    in_place_ = WaitForMultipleObjects(2, either, FALSE, timeout_ms) == WAIT_OBJECT_0;
+}
+
+FixtureProcess::~FixtureProcess() {
+    end();
+    if (ready_) CloseHandle(ready_);
+}
+
+void FixtureProcess::end() {
+    if (!process_) return;
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 60000);
+    CloseHandle(process_);
+    process_ = nullptr;
+}
+
+namespace {
+
+// The processes started by `parent`, and theirs, running now.
+std::vector<DWORD> descendants_of(DWORD parent) {
+    std::vector<std::pair<DWORD, DWORD>> processes;  // id, parent
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        processes.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    }
+    CloseHandle(snapshot);
+    std::vector<DWORD> family = {parent};
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        for (const auto& [id, its_parent] : processes) {
+            if (its_parent == family[i] && std::find(family.begin(), family.end(), id) == family.end()) {
+                family.push_back(id);
+            }
+        }
+    }
+    family.erase(family.begin());
+    return family;
+}
+
+}  // namespace
+
+bool wait_for_started_programs(const std::vector<DWORD>& still_running, DWORD timeout_ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<HANDLE> running;
+        for (DWORD id : descendants_of(GetCurrentProcessId())) {
+            if (std::find(still_running.begin(), still_running.end(), id) != still_running.end()) continue;
+            if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id)) running.push_back(process);
+        }
+        if (running.empty()) return true;
+        DWORD waited = GetTickCount() - start;
+        DWORD result = waited >= timeout_ms
+                           ? WAIT_TIMEOUT
+                           : WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(),
+                                                    TRUE, timeout_ms - waited);
+        for (HANDLE process : running) CloseHandle(process);
+        if (result == WAIT_TIMEOUT || result == WAIT_FAILED) return false;
+    }
 }
 
 namespace {

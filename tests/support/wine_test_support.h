@@ -99,6 +99,34 @@ private:
     DWORD id_ = 0;
 };
 
+// Another process's part in a test, played by the test child (qz_test_child.exe) in one of its
+// fixture modes ("hold <file>", "keep-replacing <source> <target>"). The constructor returns
+// once the child says it is in place (it sets a named event), or has ended; the destructor
+// ends the child and waits until it is gone, so nothing it held outlives it.
+class FixtureProcess {
+public:
+    explicit FixtureProcess(const std::string& mode_and_arguments, DWORD timeout_ms = 60000);
+    ~FixtureProcess();
+    FixtureProcess(const FixtureProcess&) = delete;
+    FixtureProcess& operator=(const FixtureProcess&) = delete;
+    bool in_place() const { return in_place_; }
+    DWORD id() const { return id_; }
+    // Ends the child now (as the destructor does).
+    void end();
+
+private:
+    HANDLE ready_ = nullptr;
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+    bool in_place_ = false;
+};
+
+// Waits until every program that this test program started, and those they started, has
+// ended, but for the ones in `still_running` (fixtures that run until they are ended); at most
+// `timeout_ms`. True when none was left. A program started in the code under test has then
+// done all it was going to do.
+bool wait_for_started_programs(const std::vector<DWORD>& still_running, DWORD timeout_ms = 60000);
+
 // Waits up to `timeout_ms` for a top-level window of process `pid` with that class (or any
 // class when empty) and title (or any title when null).
 HWND wait_for_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms);

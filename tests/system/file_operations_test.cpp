@@ -48,6 +48,78 @@ TEST(WriteBytesToFile, Failures) {
     EXPECT_EQ(read_file(held), bytes_of("kept"));
 }
 
+// The program writes into folders that other users' processes can write: whatever stands at
+// the name must not redirect the write.
+TEST(WriteBytesToFile, NeverWritesThroughWhatStandsAtTheName) {
+    ScratchFolder folder("write-bytes-link");
+    const std::string protected_file = folder.file("protected.txt");
+    write_file(protected_file, "protected");
+    const std::string name = folder.file("qZ Audio Driver.temp");
+    ASSERT_TRUE(CreateHardLinkA(name.c_str(), protected_file.c_str(), nullptr));
+    ASSERT_EQ(read_file(name), bytes_of("protected")) << "the link leads to the protected file";
+
+    EXPECT_TRUE(qz::write_bytes_to_file(name, {qz::ByteBlock(Three)}));
+    EXPECT_EQ(read_file(protected_file), bytes_of("protected"));
+    EXPECT_EQ(read_file(name), (Bytes{1, 2, 3}));
+
+    // A folder at the name is not cleared: the write fails.
+    const std::string folder_name = folder.file("a folder");
+    ASSERT_TRUE(CreateDirectoryA(folder_name.c_str(), nullptr));
+    EXPECT_FALSE(qz::write_bytes_to_file(folder_name, {qz::ByteBlock(Three)}));
+    EXPECT_TRUE(folder_exists(folder_name));
+}
+
+TEST(WriteBytesToFile, AFileHeldOpenByAnotherProgramIsNotReplaced) {
+    ScratchFolder folder("write-bytes-held");
+    const std::string planted = folder.file("planted.bin");
+    write_file(planted, "planted");
+    FixtureProcess holder("hold \"" + planted + "\"");
+    ASSERT_TRUE(holder.in_place());
+    EXPECT_FALSE(qz::write_bytes_to_file(planted, {qz::ByteBlock(Three)}));
+    EXPECT_EQ(read_file(planted), bytes_of("planted"));
+}
+
+TEST(HoldFileWithBytes, KeepsOnlyTheProgramsOwnBytesAndLocksThemIn) {
+    ScratchFolder folder("hold-file");
+    const std::string file = folder.file("own.bin");
+    {
+        qz::UniqueHandle held = qz::write_and_hold_file(file, {qz::ByteBlock(Three), qz::ByteBlock(Five)});
+        ASSERT_TRUE(held);
+        EXPECT_EQ(read_file(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8})) << "readers still read it";
+        // Nobody can change, replace, rename or delete it while it is held.
+        write_file(folder.file("other.bin"), "someone else's");
+        EXPECT_FALSE(CopyFileA(folder.file("other.bin").c_str(), file.c_str(), FALSE));
+        EXPECT_FALSE(DeleteFileA(file.c_str()));
+        EXPECT_FALSE(MoveFileA(file.c_str(), folder.file("moved.bin").c_str()));
+        HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+        EXPECT_EQ(read_file(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+    EXPECT_TRUE(DeleteFileA(file.c_str())) << "let go when the hold ends";
+
+    // Other bytes, fewer or more of them, a folder, or a file someone holds open for writing.
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    for (const Case& c : {Case{"same size, other bytes", "\x01\x02\x04"}, Case{"shorter", "\x01\x02"},
+                          Case{"longer", "\x01\x02\x03\x04"}}) {
+        write_file(file, c.content);
+        EXPECT_FALSE(qz::hold_file_with_bytes(file, {qz::ByteBlock(Three)})) << c.name;
+    }
+    write_file(file, "\x01\x02\x03");
+    EXPECT_TRUE(qz::hold_file_with_bytes(file, {qz::ByteBlock(Three)})) << "the check can pass";
+    HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(qz::hold_file_with_bytes(file, {qz::ByteBlock(Three)})) << "a writer could still change it";
+    CloseHandle(writer);
+    EXPECT_FALSE(qz::hold_file_with_bytes(folder.path(), {})) << "a folder";
+    EXPECT_FALSE(qz::hold_file_with_bytes(folder.file("missing"), {})) << "a missing file";
+}
+
 TEST(CopyFile, ReplacesAnExistingDestination) {
     ScratchFolder folder("copy-file");
     write_file(folder.file("source"), "new content");
