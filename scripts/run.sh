@@ -36,21 +36,31 @@ for _ in $(seq 50); do [ -s "$display_log" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$display_log")"
 "$root/scripts/wine-run" "$installer" &
 program=$!
+# Every wait below is bounded: the script ends, one way or another, within about two minutes.
 window=
 for _ in $(seq 120); do
-  window=$(xdotool search --name '^qzTool$' 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --onlyvisible --name '^qzTool$' 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
+  kill -0 "$program" 2>/dev/null || break
   sleep 0.5
 done
 if [ -z "$window" ]; then
   echo "The installer's window did not appear." >&2
   exit 1
 fi
-sleep 2  # let it paint
-import -window root -crop 709x419+50+50 +repage "$shot"
+sleep 1  # let it paint
+import -window "$window" "$shot"
 echo "The installer's window qzTool is up on a private display; screenshot saved to $shot"
 # Close it as a user would: a click on the close box at the right of its title band.
-xdotool mousemove $((50 + 709 - 16)) $((50 + 11)) click 1
+xdotool mousemove --window "$window" $((709 - 16)) 11 click 1
+for _ in $(seq 60); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.5
+done
+if kill -0 "$program" 2>/dev/null; then
+  echo "The installer did not end after its window was closed; stopping it." >&2
+  exit 1
+fi
 status=0
 wait "$program" || status=$?
 program=
