@@ -1,4 +1,5 @@
 #include "device_scans.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 #include <setupapi.h>
@@ -32,17 +33,7 @@ const SupportedCard kSupportedCards[] = {
 // that could not be made, for one) is taken to have ended after this many failures in a row.
 constexpr int kFailingEnumerationsBeforeEnd = 16;
 
-class DeviceInfoList {
-public:
-    explicit DeviceInfoList(HDEVINFO list) : list_(list) {}
-    ~DeviceInfoList() { SetupDiDestroyDeviceInfoList(list_); }
-    DeviceInfoList(const DeviceInfoList&) = delete;
-    DeviceInfoList& operator=(const DeviceInfoList&) = delete;
-    HDEVINFO get() const { return list_; }
-
-private:
-    HDEVINFO list_;
-};
+using DeviceInfoList = UniqueResource<HDEVINFO, &SetupDiDestroyDeviceInfoList, &valid_handle>;
 
 // One record per enumeration call, the one that ended the enumeration included.
 std::vector<SP_DEVINFO_DATA> enumerate_records(HDEVINFO list) {

@@ -9,64 +9,65 @@
 
 namespace qz {
 
-// A kernel object handle; both NULL and INVALID_HANDLE_VALUE mean "none".
-class UniqueHandle {
+// An owned Win32 resource of one kind: `Close` gives it back when the owner goes; a value for
+// which `Valid` is false (none, or the kind's failure value) is never closed.
+template <class T>
+constexpr bool not_null(T value) {
+    return value != T{};
+}
+
+template <class T, auto Close, bool (*Valid)(T) = not_null<T>>
+class UniqueResource {
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE h) : handle_(h) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    UniqueResource() = default;
+    explicit UniqueResource(T value) : value_(value) {}
+    UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
+    UniqueResource& operator=(UniqueResource&& other) noexcept {
         reset(other.release());
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
+    UniqueResource(const UniqueResource&) = delete;
+    UniqueResource& operator=(const UniqueResource&) = delete;
+    ~UniqueResource() { reset(); }
 
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() { return std::exchange(handle_, nullptr); }
-    void reset(HANDLE h = nullptr) {
-        if (*this) CloseHandle(handle_);
-        handle_ = h;
-    }
-    // Closes the handle now and reports whether closing worked (a file's last write can fail
-    // only there).
-    bool close() {
-        bool ok = !*this || CloseHandle(handle_) != FALSE;
-        handle_ = nullptr;
-        return ok;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-// An open registry key. Predefined root keys are never owned.
-class RegKey {
-public:
-    RegKey() = default;
-    RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-    RegKey& operator=(RegKey&& other) noexcept {
+    T get() const { return value_; }
+    explicit operator bool() const { return Valid(value_); }
+    // For functions that hand out a new resource through a pointer; an owned one goes first.
+    T* put() {
         reset();
-        key_ = std::exchange(other.key_, nullptr);
-        return *this;
+        return &value_;
     }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() { reset(); }
-
-    HKEY get() const { return key_; }
-    HKEY* put() { reset(); return &key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-    void reset() {
-        if (key_) RegCloseKey(key_);
-        key_ = nullptr;
+    T release() { return std::exchange(value_, T{}); }
+    void reset(T value = T{}) {
+        if (Valid(value_)) Close(value_);
+        value_ = value;
+    }
+    // Gives the resource back now and reports whether that worked (a file's last write can
+    // fail only there).
+    bool close() {
+        bool closed = !Valid(value_) || Close(value_);
+        value_ = T{};
+        return closed;
     }
 
 private:
-    HKEY key_ = nullptr;
+    T value_{};
 };
+
+// Both NULL and INVALID_HANDLE_VALUE mean "no handle" for the kernel object functions.
+inline bool valid_handle(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// A kernel object handle.
+using UniqueHandle = UniqueResource<HANDLE, &CloseHandle, &valid_handle>;
+
+inline bool close_key(HKEY key) { return RegCloseKey(key) == ERROR_SUCCESS; }
+// An open registry key. Predefined root keys are never put into one.
+using RegKey = UniqueResource<HKEY, &close_key>;
+
+// A GDI object (pen, brush, font, bitmap).
+using GdiObject = UniqueResource<HGDIOBJ, &DeleteObject>;
 
 // COM on the calling thread for the object's lifetime (a single-threaded apartment).
 class ComApartment {

@@ -1,4 +1,5 @@
 #include "skin.h"
+#include "win32_handles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,21 +8,6 @@
 namespace qz::ui::skin {
 
 namespace {
-
-// A GDI object deleted when it goes.
-class GdiObject {
-public:
-    explicit GdiObject(HGDIOBJ object) : object_(object) {}
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject() {
-        if (object_) DeleteObject(object_);
-    }
-    HGDIOBJ get() const { return object_; }
-
-private:
-    HGDIOBJ object_;
-};
 
 // Selects an object into a device context for one scope.
 class Selection {

@@ -3,6 +3,8 @@
 //   HKCU\Software\qZTest\asio  "<x86|x64>" = the library's own path
 //                               "runs"      = "<x86|x64> parent=<x86|x64>;" appended per run
 // where parent is the bitness of the process that started the registering process.
+#include "win32_handles.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -36,25 +38,23 @@ bool windows_is_64bit() {
 }
 
 DWORD parent_process_id() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    qz::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return 0;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     DWORD parent = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
         if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
     }
-    CloseHandle(snapshot);
     return parent;
 }
 
 std::string parent_bitness() {
-    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_process_id());
+    qz::UniqueHandle parent(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_process_id()));
     if (!parent) return "unknown";
     BOOL wow64 = FALSE;
-    BOOL asked = IsWow64Process(parent, &wow64);
-    CloseHandle(parent);
-    if (!asked) return "unknown";
+    if (!IsWow64Process(parent.get(), &wow64)) return "unknown";
     return windows_is_64bit() && !wow64 ? "x64" : "x86";
 }
 
@@ -76,17 +76,16 @@ void write_text(HKEY key, const char* name, const std::string& text) {
 }  // namespace
 
 extern "C" __declspec(dllexport) HRESULT __stdcall DllRegisterServer() {
-    HKEY key = nullptr;
+    qz::RegKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, TraceKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
+                        key.put(), nullptr) != ERROR_SUCCESS) {
         return E_FAIL;
     }
     char path[MAX_PATH] = {};
     GetModuleFileNameA(own_module(), path, MAX_PATH);
-    write_text(key, OwnBitness, path);
-    write_text(key, "runs",
-               read_text(key, "runs") + OwnBitness + " parent=" + parent_bitness() + ";");
-    RegCloseKey(key);
+    write_text(key.get(), OwnBitness, path);
+    write_text(key.get(), "runs",
+               read_text(key.get(), "runs") + OwnBitness + " parent=" + parent_bitness() + ";");
     return S_OK;
 }
 

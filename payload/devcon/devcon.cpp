@@ -41,36 +41,10 @@ constexpr char kOwnBitness[] = "x86";
 constexpr char kModelDecoration[] = "ntx86";
 #endif
 
-class DeviceList {
-public:
-    explicit DeviceList(HDEVINFO list) : list_(list) {}
-    ~DeviceList() {
-        if (list_ != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(list_);
-    }
-    DeviceList(const DeviceList&) = delete;
-    DeviceList& operator=(const DeviceList&) = delete;
-    HDEVINFO get() const { return list_; }
-    bool valid() const { return list_ != INVALID_HANDLE_VALUE; }
+using DeviceList = qz::UniqueResource<HDEVINFO, &SetupDiDestroyDeviceInfoList, &qz::valid_handle>;
 
-private:
-    HDEVINFO list_;
-};
-
-class InfFile {
-public:
-    explicit InfFile(const char* path)
-        : inf_(SetupOpenInfFileA(path, nullptr, INF_STYLE_WIN4, nullptr)) {}
-    ~InfFile() {
-        if (inf_ != INVALID_HANDLE_VALUE) SetupCloseInfFile(inf_);
-    }
-    InfFile(const InfFile&) = delete;
-    InfFile& operator=(const InfFile&) = delete;
-    HINF get() const { return inf_; }
-    bool valid() const { return inf_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HINF inf_;
-};
+void close_inf(HINF inf) { SetupCloseInfFile(inf); }
+using InfFile = qz::UniqueResource<HINF, &close_inf, &qz::valid_handle>;
 
 using Key = qz::RegKey;
 
@@ -167,7 +141,7 @@ bool set_description(HDEVINFO list, SP_DEVINFO_DATA& device, const std::string& 
 template <class Visit>
 int for_each_present_device(Visit visit) {
     DeviceList list(SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
-    if (!list.valid()) return -1;
+    if (!list) return -1;
     int acted = 0;
     for (DWORD index = 0;; ++index) {
         SP_DEVINFO_DATA device{};
@@ -206,8 +180,8 @@ int rescan(int, char**) {
 
 int update(int argc, char** argv) {
     if (argc != 2) return Usage;
-    InfFile inf(argv[0]);
-    if (!inf.valid()) return Failed;
+    InfFile inf(SetupOpenInfFileA(argv[0], nullptr, INF_STYLE_WIN4, nullptr));
+    if (!inf) return Failed;
     std::string hardware_id = argv[1];
     std::string description = model_description(inf.get(), hardware_id);
     if (description.empty()) return Failed;
@@ -239,25 +213,26 @@ constexpr Command kCommands[] = {
 // "x64" or "x86" for the process that started this one, with its program file.
 std::string parent_description() {
     DWORD parent_id = 0, own_id = GetCurrentProcessId();
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return "parent=?";
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == own_id) parent_id = entry.th32ParentProcessID;
+    {
+        qz::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot) return "parent=?";
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Process32First(snapshot.get(), &entry); more;
+             more = Process32Next(snapshot.get(), &entry)) {
+            if (entry.th32ProcessID == own_id) parent_id = entry.th32ParentProcessID;
+        }
     }
-    CloseHandle(snapshot);
-    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id);
+    qz::UniqueHandle parent(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id));
     if (!parent) return "parent=?";
     SYSTEM_INFO system{};
     GetNativeSystemInfo(&system);
     bool native_64 = system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
     BOOL wow64 = FALSE;
-    IsWow64Process(parent, &wow64);
+    IsWow64Process(parent.get(), &wow64);
     char image[MAX_PATH] = {};
     DWORD length = MAX_PATH;
-    QueryFullProcessImageNameA(parent, 0, image, &length);
-    CloseHandle(parent);
+    QueryFullProcessImageNameA(parent.get(), 0, image, &length);
     return std::string("parent=") + (native_64 && !wow64 ? "x64" : "x86") + " " + image;
 }
 
@@ -268,12 +243,11 @@ void record_run(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
     line += std::string(" | tool=") + kOwnBitness + " " + parent_description() + "\r\n";
-    HANDLE h = CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
+    qz::UniqueHandle log(CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, 0, nullptr));
+    if (!log) return;
     DWORD written = 0;
-    WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(h);
+    WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 }  // namespace
