@@ -4,8 +4,6 @@
 
 namespace qz {
 
-Text InstallDirectory;
-
 namespace {
 constinit std::atomic<int> worker_holds{0};
 }

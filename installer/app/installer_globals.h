@@ -1,17 +1,16 @@
-// The installer's global values that the window's code owns, set on the window's thread and
-// released by the exit routine, and the hold a worker thread keeps on the globals while it
-// runs. The registry helper object's global is `registry_object` (registry_object.h).
+// The hold a worker thread keeps on the installer's global values while it runs: the
+// installation folder (install_directory.h), the registry helper object (registry_object.h)
+// and the device tool's and driver INF's paths (driver_installation.h). The window's code sets
+// them on the window's thread and its exit routine releases them.
 #pragma once
 
-#include "gbk_text.h"
+#include "install_directory.h"
 
 namespace qz {
 
-// The installation folder, without a trailing backslash.
-extern Text InstallDirectory;
-
 // A worker thread reads the globals and writes the window's units. The window's thread takes
-// the hold right before it starts the worker; the worker gives it back as its last act. While
+// the hold right before it starts the worker; the worker gives it back as its last act after
+// a failure, and before it asks for the program's end after success. While
 // a hold is taken, the exit routine leaves every global value to the end of the process, and
 // the process ends without running static destructors.
 void hold_globals_for_worker();

@@ -20,7 +20,7 @@ void observe_program_exit(ProgramExitObserver observer) { exit_observer = observ
 void observe_window_loaded(WindowLoadedObserver observer) { loaded_observer = observer; }
 }  // namespace testing
 
-void create_registry_object() { registry_object = new RegistryHelper(); }
+void create_registry_object() { registry_object.reset(new RegistryHelper()); }
 
 void on_program_exit() {
     testing::ProgramExitReport report;
@@ -35,9 +35,7 @@ void on_program_exit() {
             report.install_directory_released = true;
         }
         if (registry_object) {
-            registry_object->reg_object_destroy();
-            delete registry_object;
-            registry_object = nullptr;
+            registry_object.reset();
             report.registry_object_released = true;
         }
         if (!DeviceToolPath.empty()) Text().swap(DeviceToolPath);

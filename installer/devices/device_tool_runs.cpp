@@ -13,10 +13,8 @@ Text update_command_line(const Text& tool_path, const Text& inf_path, const Text
 }
 
 void run_device_tool(const Text& command_line) {
-    bool x64 = is_64bit_windows();
-    if (x64) set_wow64_redirection(0);
+    Wow64RedirectionOff redirection_off(is_64bit_windows());
     run_command_line(command_line, true, ShowMode::Hidden);
-    if (x64) set_wow64_redirection(1);
 }
 
 void devcon_rescan() {

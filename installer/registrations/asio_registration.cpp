@@ -17,9 +17,8 @@ void register_asio_dlls(const Text& x86_dll, const Text& x64_dll) {
     if (!is_64bit_windows()) return;
     // With redirection off the 64-bit command processor starts, and it runs the 64-bit
     // regsvr32 from the real system folder.
-    set_wow64_redirection(0);
+    Wow64RedirectionOff redirection_off(true);
     run_regsvr32(x64_dll);
-    set_wow64_redirection(1);
 }
 
 }  // namespace qz

@@ -1,4 +1,5 @@
 #include "registrations.h"
+#include "system_operations.h"
 #include "win32_handles.h"
 
 namespace qz {
@@ -10,13 +11,7 @@ constexpr REGSAM ReadWrite = KEY_READ | KEY_WRITE;
 // Only 3 and 4 are ever passed; anything outside the table is a fault of the program itself,
 // which stops rather than write somewhere unintended.
 HKEY raw_root_key(int root_number) {
-    switch (root_number) {
-    case 1: return HKEY_CLASSES_ROOT;
-    case 2: return HKEY_CURRENT_CONFIG;
-    case 3: return HKEY_CURRENT_USER;
-    case 4: return HKEY_LOCAL_MACHINE;
-    case 5: return HKEY_USERS;
-    }
+    if (std::optional<HKEY> root = listed_root_key(root_number)) return *root;
     Text report = "注册表根键编号无效：" + std::to_string(root_number);
     MessageBoxA(nullptr, report.c_str(), "qZ Audio Driver", MB_OK | MB_ICONERROR);
     ExitProcess(static_cast<UINT>(-1));

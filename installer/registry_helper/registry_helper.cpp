@@ -21,25 +21,11 @@ const RootName RootNames[] = {
     {"HKEY_USERS", HKEY_USERS},
 };
 
-// Position of the first backslash that is a character of its own, or npos.
-std::size_t gbk_first_backslash(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (gbk_lead_byte(text[i])) {
-            ++i;  // the trail byte is never a backslash of its own
-        } else if (text[i] == '\\') {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-RegKey open_key(RegistryHelper& helper, const Text& full_key_path) {
-    RegKey key;
-    *key.put() = helper.reg_open_key(full_key_path);
-    return key;
-}
-
 }  // namespace
+
+RegKey open_owned_key(RegistryHelper& helper, const Text& full_key_path, bool create) {
+    return RegKey(helper.reg_open_key(full_key_path, create));
+}
 
 void RegistryHelper::reg_object_destroy() {}
 
@@ -61,7 +47,7 @@ HKEY RegistryHelper::reg_open_key(const Text& full_key_path, bool create) {
 }
 
 bool RegistryHelper::reg_value_exists(const Text& full_key_path, const Text& value_name) {
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     if (!key) return false;
     if (value_name.empty()) return true;
     BYTE buffer[256] = {};
@@ -72,14 +58,13 @@ bool RegistryHelper::reg_value_exists(const Text& full_key_path, const Text& val
 }
 
 bool RegistryHelper::reg_flush_key(const Text& full_key_path) {
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     return key && RegFlushKey(key.get()) == ERROR_SUCCESS;
 }
 
 bool RegistryHelper::reg_set_value(const Text& full_key_path, const Text& value_name,
                                    ByteBlock data, int type) {
-    RegKey key;
-    *key.put() = reg_open_key(full_key_path, true);
+    RegKey key = open_owned_key(*this, full_key_path, true);
     if (!key) return false;
     const BYTE* bytes = data.empty() ? nullptr : data.data();
     return RegSetValueExA(key.get(), value_name.c_str(), 0, static_cast<DWORD>(type), bytes,
@@ -88,7 +73,7 @@ bool RegistryHelper::reg_set_value(const Text& full_key_path, const Text& value_
 
 RegistryData RegistryHelper::reg_get_value(const Text& full_key_path, const Text& value_name,
                                            int* type) {
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     if (!key) return {};
     DWORD stored_type = 0;
     DWORD size = 0;
@@ -103,7 +88,7 @@ RegistryData RegistryHelper::reg_get_value(const Text& full_key_path, const Text
 }
 
 bool RegistryHelper::reg_delete_value(const Text& full_key_path, const Text& value_name) {
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     return key && RegDeleteValueA(key.get(), value_name.c_str()) == ERROR_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gbk_text.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 
@@ -22,48 +23,51 @@ using RegistryData = std::vector<std::uint8_t>;
 class RegistryHelper final {
 public:
     // Releases nothing: the instance holds nothing. The owner frees it afterwards.
-    virtual void reg_object_destroy();
+    void reg_object_destroy();
     // A new instance (owned by the caller), indistinguishable from this one.
-    virtual RegistryHelper* reg_object_copy();
+    RegistryHelper* reg_object_copy();
     // The open key, or nullptr; the caller closes a key it receives. The root name must be
     // one of HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS exactly.
-    virtual HKEY reg_open_key(const Text& full_key_path, bool create = false);
+    HKEY reg_open_key(const Text& full_key_path, bool create = false);
     // Number of names listed, or -1 when the key cannot be opened. The list is emptied first.
-    virtual int reg_list_subkeys(const Text& full_key_path, std::vector<Text>& names);
+    int reg_list_subkeys(const Text& full_key_path, std::vector<Text>& names);
     // Number of values listed, or -1 when the key cannot be opened. Element i of the three
     // lists belongs to the same value.
-    virtual int reg_list_values(const Text& full_key_path, std::vector<Text>& names,
+    int reg_list_values(const Text& full_key_path, std::vector<Text>& names,
                                 std::vector<RegistryData>& data, std::vector<int>& types);
     // "REG_SZ - 字符串值，值为：1" and the like, or the empty text.
-    virtual Text reg_describe_value_type(const Text& full_key_path, const Text& value_name);
+    Text reg_describe_value_type(const Text& full_key_path, const Text& value_name);
     // Without a value name (an empty text counts as none): whether the key opens. With one:
     // whether the value's data can be read into a buffer of 256 bytes.
-    virtual bool reg_value_exists(const Text& full_key_path, const Text& value_name = Text());
-    virtual bool reg_flush_key(const Text& full_key_path);
-    virtual bool reg_set_value(const Text& full_key_path, const Text& value_name, ByteBlock data,
+    bool reg_value_exists(const Text& full_key_path, const Text& value_name = Text());
+    bool reg_flush_key(const Text& full_key_path);
+    bool reg_set_value(const Text& full_key_path, const Text& value_name, ByteBlock data,
                                int type);
     // The value's data, empty on any failure; `type` (when given) receives the stored type.
-    virtual RegistryData reg_get_value(const Text& full_key_path, const Text& value_name,
+    RegistryData reg_get_value(const Text& full_key_path, const Text& value_name,
                                        int* type = nullptr);
-    virtual bool reg_set_dword(const Text& full_key_path, const Text& value_name,
+    bool reg_set_dword(const Text& full_key_path, const Text& value_name,
                                std::int32_t value);
-    virtual std::int32_t reg_get_number(const Text& full_key_path, const Text& value_name);
-    virtual bool reg_set_binary(const Text& full_key_path, const Text& value_name, ByteBlock data);
-    virtual RegistryData reg_get_binary(const Text& full_key_path, const Text& value_name);
+    std::int32_t reg_get_number(const Text& full_key_path, const Text& value_name);
+    bool reg_set_binary(const Text& full_key_path, const Text& value_name, ByteBlock data);
+    RegistryData reg_get_binary(const Text& full_key_path, const Text& value_name);
     // The text's bytes as REG_SZ, passed with the text's length (no terminating zero).
-    virtual bool reg_set_string(const Text& full_key_path, const Text& value_name,
+    bool reg_set_string(const Text& full_key_path, const Text& value_name,
                                 const Text& text);
-    virtual Text reg_get_string(const Text& full_key_path, const Text& value_name);
+    Text reg_get_string(const Text& full_key_path, const Text& value_name);
     // Lines separated by CR LF become zero-separated strings ending in two zeros.
-    virtual bool reg_set_multi_string(const Text& full_key_path, const Text& value_name,
+    bool reg_set_multi_string(const Text& full_key_path, const Text& value_name,
                                       const Text& lines);
-    virtual Text reg_get_multi_string(const Text& full_key_path, const Text& value_name);
-    virtual bool reg_set_expand_string(const Text& full_key_path, const Text& value_name,
+    Text reg_get_multi_string(const Text& full_key_path, const Text& value_name);
+    bool reg_set_expand_string(const Text& full_key_path, const Text& value_name,
                                        const Text& text);
-    virtual Text reg_get_expand_string(const Text& full_key_path, const Text& value_name);
+    Text reg_get_expand_string(const Text& full_key_path, const Text& value_name);
     // Deletes the key and everything below it; true when the key itself was deleted.
-    virtual bool reg_delete_key_tree(const Text& full_key_path);
-    virtual bool reg_delete_value(const Text& full_key_path, const Text& value_name);
+    bool reg_delete_key_tree(const Text& full_key_path);
+    bool reg_delete_value(const Text& full_key_path, const Text& value_name);
 };
+
+// reg_open_key's key, owned: closed when the owner goes.
+RegKey open_owned_key(RegistryHelper& helper, const Text& full_key_path, bool create = false);
 
 }  // namespace qz

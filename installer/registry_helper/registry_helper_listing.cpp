@@ -15,12 +15,6 @@ namespace {
 // Name buffers hold 256 characters, the terminating zero included.
 constexpr DWORD NameBufferSize = 256;
 
-RegKey open_key(RegistryHelper& helper, const Text& full_key_path) {
-    RegKey key;
-    *key.put() = helper.reg_open_key(full_key_path);
-    return key;
-}
-
 struct TypeDescription {
     DWORD type;
     const char* text;
@@ -39,7 +33,7 @@ const TypeDescription TypeDescriptions[] = {
 
 int RegistryHelper::reg_list_subkeys(const Text& full_key_path, std::vector<Text>& names) {
     names.clear();
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     if (!key) return -1;
     char name[NameBufferSize];
     for (DWORD index = 0; RegEnumKeyA(key.get(), index, name, NameBufferSize) == ERROR_SUCCESS;
@@ -55,7 +49,7 @@ int RegistryHelper::reg_list_values(const Text& full_key_path, std::vector<Text>
     names.clear();
     data.clear();
     types.clear();
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     if (!key) return -1;
     char name[NameBufferSize];
     for (DWORD index = 0;; ++index) {
@@ -80,7 +74,7 @@ int RegistryHelper::reg_list_values(const Text& full_key_path, std::vector<Text>
 }
 
 Text RegistryHelper::reg_describe_value_type(const Text& full_key_path, const Text& value_name) {
-    RegKey key = open_key(*this, full_key_path);
+    RegKey key = open_owned_key(*this, full_key_path);
     if (!key) return Text();
     char name[NameBufferSize];
     for (DWORD index = 0;; ++index) {
@@ -104,7 +98,7 @@ bool RegistryHelper::reg_delete_key_tree(const Text& full_key_path) {
     std::size_t slash = gbk_last_backslash(full_key_path);
     Text parent_path = slash == Text::npos ? Text() : full_key_path.substr(0, slash + 1);
     Text leaf_name = slash == Text::npos ? full_key_path : full_key_path.substr(slash + 1);
-    RegKey parent = open_key(*this, parent_path);
+    RegKey parent = open_owned_key(*this, parent_path);
     if (!parent) return false;
     // The whole list is read before anything below the key is deleted.
     std::vector<Text> subkeys;

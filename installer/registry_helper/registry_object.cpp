@@ -2,6 +2,6 @@
 
 namespace qz {
 
-RegistryHelper* registry_object = nullptr;
+constinit RegistryObject registry_object;
 
 }  // namespace qz

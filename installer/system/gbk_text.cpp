@@ -4,24 +4,23 @@
 
 namespace qz {
 
-namespace {
-// Length of the character that starts at `i`: two bytes for a lead byte, unless the text
-// ends right after it.
-std::size_t char_length(std::string_view text, std::size_t i) {
-    return gbk_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
+std::size_t gbk_first_backslash(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); i += gbk_char_length(text, i)) {
+        if (text[i] == '\\') return i;
+    }
+    return std::string_view::npos;
 }
-}  // namespace
 
 std::size_t gbk_last_backslash(std::string_view text) {
     std::size_t found = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); i += char_length(text, i)) {
+    for (std::size_t i = 0; i < text.size(); i += gbk_char_length(text, i)) {
         if (text[i] == '\\') found = i;
     }
     return found;
 }
 
 std::size_t gbk_find(std::string_view text, std::string_view pattern) {
-    for (std::size_t i = 0; i + pattern.size() <= text.size(); i += char_length(text, i)) {
+    for (std::size_t i = 0; i + pattern.size() <= text.size(); i += gbk_char_length(text, i)) {
         if (text.compare(i, pattern.size(), pattern) == 0) return i;
     }
     return std::string_view::npos;

@@ -17,7 +17,14 @@ using ByteBlock = std::span<const std::uint8_t>;
 
 inline bool gbk_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// Position of the last backslash that is a character of its own, or npos.
+// Length of the character that starts at byte `i`: two bytes for a lead byte, unless the text
+// ends right after it. Stepping by it visits every character boundary.
+inline std::size_t gbk_char_length(std::string_view text, std::size_t i) {
+    return gbk_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Position of the first or last backslash that is a character of its own, or npos.
+std::size_t gbk_first_backslash(std::string_view text);
 std::size_t gbk_last_backslash(std::string_view text);
 
 // Position of the first place where `pattern` starts on a character boundary of `text`,

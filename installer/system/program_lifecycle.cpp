@@ -1,5 +1,6 @@
 #include "program_lifecycle.h"
 #include "system_operations.h"
+#include "window_thread.h"
 
 #include <ole2.h>
 
@@ -16,12 +17,6 @@ bool ole_started = false;
 DWORD start_thread = 0;
 // Read by any thread that asks for the end while the window's thread may be taking it down.
 constinit std::atomic<HWND> program_window{nullptr};
-WNDPROC window_procedure = nullptr;
-
-UINT end_request_message() {
-    static UINT message = RegisterWindowMessageA("qZ.end_program");
-    return message;
-}
 
 bool on_window_thread() {
     if (HWND window = program_window.load(); window && IsWindow(window)) {
@@ -42,12 +37,6 @@ void release_start_up() {
         ole_started = false;
         OleUninitialize();
     }
-}
-
-// The end request of another thread, taken on the window's thread.
-LRESULT CALLBACK end_request_hook(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == end_request_message()) end_program(static_cast<int>(wparam));
-    return CallWindowProcA(window_procedure, window, message, wparam, lparam);
 }
 
 }  // namespace
@@ -73,9 +62,8 @@ void register_exit_routine(ExitRoutine routine) { exit_routine = routine; }
 
 void attach_program_window(HWND window) {
     program_window = window;
-    end_request_message();
-    window_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&end_request_hook)));
+    // End requests of other threads come as handed-over work.
+    take_work_for_window_thread(window);
 }
 
 void finish_program() { release_start_up(); }
@@ -85,11 +73,8 @@ void end_program(int exit_code) {
         release_start_up();
         ExitProcess(static_cast<UINT>(exit_code));
     }
-    HWND window = program_window.load();
-    if (window && IsWindow(window)) {
-        // Blocks until the window's thread has run the exit routine and ended the process.
-        SendMessageA(window, end_request_message(), static_cast<WPARAM>(exit_code), 0);
-    }
+    // Blocks until the window's thread has run the exit routine and ended the process.
+    run_on_window_thread(program_window.load(), [exit_code] { end_program(exit_code); });
     // No window left to take the request.
     ExitProcess(static_cast<UINT>(exit_code));
 }

@@ -3,15 +3,18 @@
 
 namespace qz {
 
-HKEY root_key(int root_number) {
+std::optional<HKEY> listed_root_key(int root_number) {
     switch (root_number) {
     case RootClasses: return HKEY_CLASSES_ROOT;
     case RootCurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RootCurrentUser: return HKEY_CURRENT_USER;
     case RootLocalMachine: return HKEY_LOCAL_MACHINE;
     case RootUsers: return HKEY_USERS;
-    default: return HKEY_CURRENT_USER;
+    default: return std::nullopt;
     }
 }
+
+HKEY root_key(int root_number) { return listed_root_key(root_number).value_or(HKEY_CURRENT_USER); }
 
 RegistryValuePath split_registry_value_path(const Text& path) {
     std::size_t slash = gbk_last_backslash(path);

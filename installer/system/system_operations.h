@@ -19,7 +19,8 @@
 namespace qz {
 
 // Root numbers: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
-// 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS; any other number HKEY_CURRENT_USER.
+// 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS. listed_root_key gives nothing for any other number;
+// root_key, used by the operations here, takes HKEY_CURRENT_USER for it.
 enum RootNumber : int {
     RootClasses = 1,
     RootCurrentConfig = 2,
@@ -27,6 +28,7 @@ enum RootNumber : int {
     RootLocalMachine = 4,
     RootUsers = 5,
 };
+std::optional<HKEY> listed_root_key(int root_number);
 HKEY root_key(int root_number);
 
 // What the registry value writer stores: an integer as REG_DWORD, a text as REG_SZ with its
@@ -93,5 +95,22 @@ bool is_64bit_windows();
 // 0 switches the calling thread's WOW64 file-system redirection off, keeping its previous
 // state; 1 restores that state.
 void set_wow64_redirection(int state);
+
+// WOW64 file-system redirection off for the calling thread while the object lives, when
+// `switch_off` is true (on 64-bit Windows); back on when it goes, on every path.
+class Wow64RedirectionOff {
+public:
+    explicit Wow64RedirectionOff(bool switch_off) : switched_(switch_off) {
+        if (switched_) set_wow64_redirection(0);
+    }
+    ~Wow64RedirectionOff() {
+        if (switched_) set_wow64_redirection(1);
+    }
+    Wow64RedirectionOff(const Wow64RedirectionOff&) = delete;
+    Wow64RedirectionOff& operator=(const Wow64RedirectionOff&) = delete;
+
+private:
+    bool switched_;
+};
 
 }  // namespace qz

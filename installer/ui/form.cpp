@@ -33,10 +33,6 @@ void dispatch_click(int control_id) {
 bool in_rect(const RECT& rect, POINT point) { return PtInRect(&rect, point) != FALSE; }
 
 LRESULT CALLBACK form_procedure(HWND form, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == run_work_message()) {
-        reinterpret_cast<void (*)(void*)>(wparam)(reinterpret_cast<void*>(lparam));
-        return 0;
-    }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -234,6 +230,8 @@ HWND load_window(const WindowForm& form, std::span<const UnitForm> units,
                                   instance, nullptr);
     if (!window) return nullptr;
     set_form_window(window);
+    // Units are written from the worker thread too.
+    take_work_for_window_thread(window);
     for (const UnitForm& unit : units) create_unit(window, unit);
     if (on_loaded) on_loaded();
     ShowWindow(window, SW_SHOW);

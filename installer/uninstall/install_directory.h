@@ -1,5 +1,7 @@
-// The installation folder the program decided on at start-up, without a trailing backslash.
-// The program that links this library defines it; the steps here only read it.
+// The installation folder, without a trailing backslash: "<ProgramFiles>\qZ Project". The
+// window's code sets it at start-up, before any installation can start, and its exit routine
+// releases it; the uninstall entry and shortcuts here, and the install steps, read it.
+// Defined in this library, the lowest one that reads it.
 #pragma once
 
 #include "gbk_text.h"

@@ -132,7 +132,7 @@ class AssociationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         remove_associations();
-        qz::registry_object = new qz::RegistryHelper;
+        qz::registry_object.reset(new qz::RegistryHelper);
         WNDCLASSA window_class{};
         window_class.lpfnWndProc = notified_window;
         window_class.hInstance = GetModuleHandleA(nullptr);
@@ -150,9 +150,7 @@ protected:
         if (registration_) SHChangeNotifyDeregister(registration_);
         if (desktop_) CoTaskMemFree(desktop_);
         DestroyWindow(window_);
-        qz::registry_object->reg_object_destroy();
-        delete qz::registry_object;
-        qz::registry_object = nullptr;
+        qz::registry_object.reset();
         remove_associations();
     }
     // The notifications that reached the window so far.

@@ -13,10 +13,6 @@
 
 #include <algorithm>
 
-namespace qz {
-Text InstallDirectory;
-}
-
 using namespace qztest;
 
 namespace {

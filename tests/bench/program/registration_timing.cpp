@@ -34,14 +34,8 @@ const RegistrationStep RegistrationSteps[] = {
 };
 
 struct RegistryObjectForRun {
-    RegistryObjectForRun() : helper(std::make_unique<qz::RegistryHelper>()) {
-        qz::registry_object = helper.get();
-    }
-    ~RegistryObjectForRun() {
-        helper->reg_object_destroy();
-        qz::registry_object = nullptr;
-    }
-    std::unique_ptr<qz::RegistryHelper> helper;
+    RegistryObjectForRun() { qz::registry_object.reset(new qz::RegistryHelper); }
+    ~RegistryObjectForRun() { qz::registry_object.reset(); }
 };
 
 }  // namespace

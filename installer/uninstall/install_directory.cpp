@@ -1,0 +1,7 @@
+#include "install_directory.h"
+
+namespace qz {
+
+Text InstallDirectory;
+
+}  // namespace qz
