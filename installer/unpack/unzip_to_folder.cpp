@@ -1,11 +1,10 @@
 #include "unzip_to_folder.h"
 
+#include "archive_file.h"
 #include "folder_paths.h"
 #include "win32_handles.h"
 
 #include <unzip.h>
-// After unzip.h, which it builds on.
-#include <iowin32.h>
 
 #include <memory>
 #include <vector>
@@ -19,32 +18,52 @@ struct ArchiveCloser {
 };
 using OpenArchive = std::unique_ptr<void, ArchiveCloser>;
 
-bool starts_with_local_file_header(const Text& path) {
-    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    unsigned char head[4] = {};
-    DWORD read = 0;
-    return file && ReadFile(file.get(), head, sizeof(head), &read, nullptr) && read == 4 &&
-           head[0] == 0x50 && head[1] == 0x4B && head[2] == 0x03 && head[3] == 0x04;
+// What the entries of one unpacking share, allocated once.
+struct EntryBuffers {
+    // An entry name is at most 65535 bytes long: it is never cut short here.
+    std::vector<char> name = std::vector<char>(64 * 1024);
+    std::vector<char> data = std::vector<char>(256 * 1024);
+};
+
+// Creates the file, replacing one that is there. Windows refuses to replace a read-only
+// file, and a hidden or system one when it is not asked for the same attributes: a file of
+// an earlier installation is then made normal, and the create is tried once more.
+UniqueHandle create_replacing(const Text& target) {
+    auto create = [&target] {
+        return UniqueHandle(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    UniqueHandle file = create();
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED &&
+        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        file = create();
+    }
+    return file;
 }
 
-// Opened through the Win32 file functions, so that GBK paths are taken in the ANSI code page.
-OpenArchive open_archive(const Text& path) {
-    zlib_filefunc64_def io{};
-    fill_win32_filefunc64A(&io);
-    return OpenArchive(unzOpen2_64(path.c_str(), &io));
+// The entry's time (a local DOS time) as the creation, access and write time, and normal
+// attributes, in one call on the open file.
+void set_time_and_normal_attributes(HANDLE file, const unz_file_info64& info) {
+    FILE_BASIC_INFO basic{};  // a time left zero is not changed
+    FILETIME local{}, utc{};
+    if (DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &local) &&
+        LocalFileTimeToFileTime(&local, &utc)) {
+        LARGE_INTEGER time{};
+        time.LowPart = utc.dwLowDateTime;
+        time.HighPart = static_cast<LONG>(utc.dwHighDateTime);
+        basic.CreationTime = basic.LastAccessTime = basic.LastWriteTime = time;
+    }
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
 }
 
 // Writes the current entry's inflated data to `target`, replacing a file there, and gives
-// the file the entry's time.
-bool write_current_entry(unzFile archive, const Text& target, const unz_file_info64& info) {
-    // A read-only, hidden or system file of an earlier installation can then be replaced.
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    UniqueHandle file(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+// the file the entry's time and normal attributes.
+bool write_current_entry(unzFile archive, const Text& target, const unz_file_info64& info,
+                         std::vector<char>& buffer) {
+    UniqueHandle file = create_replacing(target);
     if (!file) return false;
     if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-    std::vector<char> buffer(64 * 1024);
     bool written_whole = true;
     for (;;) {
         int got = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
@@ -58,30 +77,22 @@ bool write_current_entry(unzFile archive, const Text& target, const unz_file_inf
     }
     // Closing the entry also checks the data against its CRC.
     if (unzCloseCurrentFile(archive) != UNZ_OK || !written_whole) return false;
-    FILETIME local{}, utc{};
-    if (DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &local) &&
-        LocalFileTimeToFileTime(&local, &utc)) {
-        SetFileTime(file.get(), &utc, &utc, &utc);
-    }
-    if (!file.close()) return false;
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return true;
+    set_time_and_normal_attributes(file.get(), info);
+    return file.close();
 }
 
-bool unpack_current_entry(unzFile archive, const Text& folder) {
+bool unpack_current_entry(unzFile archive, const Text& folder, EntryBuffers& buffers) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (unzGetCurrentFileInfo64(archive, &info, buffers.name.data(),
+                                static_cast<uLong>(buffers.name.size()), nullptr, 0, nullptr,
+                                0) != UNZ_OK) {
         return false;
     }
-    Text name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(archive, &info, name.data(), static_cast<uLong>(name.size()),
-                                nullptr, 0, nullptr, 0) != UNZ_OK) {
-        return false;
-    }
+    const Text name(buffers.name.data(), info.size_filename);
     std::optional<Text> target = entry_target_path(folder, name);
     if (!target) return false;
     if (name.back() == '/') return folder_exists(*target) || create_folder_tree(*target);
-    return write_current_entry(archive, *target, info);
+    return write_current_entry(archive, *target, info, buffers.data);
 }
 
 class ProgressEvent {
@@ -111,17 +122,21 @@ int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path
     if (!folder_exists(destination_folder) && !create_folder_tree(destination_folder)) {
         return end_with(UnzipFailed, 0);
     }
-    if (!starts_with_local_file_header(archive_path)) return end_with(UnzipFailed, 0);
-    OpenArchive archive = open_archive(archive_path);
+    ArchiveFile file(archive_path);
+    if (!file || !file.starts_with_local_file_header()) return end_with(UnzipFailed, 0);
+    zlib_filefunc64_def functions = file.file_functions();
+    // Closed before the file it reads.
+    OpenArchive archive(unzOpen2_64(archive_path.c_str(), &functions));
     if (!archive) return end_with(UnzipFailed, 0);
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) return end_with(UnzipFailed, 0);
 
     const ZPOS64_T total = global.number_entry;
     const Text folder = with_trailing_backslash(destination_folder);
+    EntryBuffers buffers;
     int position = unzGoToFirstFile(archive.get());
     for (ZPOS64_T i = 0; i < total; ++i) {
-        if (position != UNZ_OK || !unpack_current_entry(archive.get(), folder)) {
+        if (position != UNZ_OK || !unpack_current_entry(archive.get(), folder, buffers)) {
             return end_with(UnzipFailed, 100);
         }
         int percentage = static_cast<int>(static_cast<double>(i) / static_cast<double>(total) * 100.0);

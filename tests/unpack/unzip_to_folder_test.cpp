@@ -31,6 +31,25 @@ struct Recorder {
     }
 };
 
+// The file's creation, last access and last write time, each as local year, month, day,
+// hour, minute and second.
+std::vector<std::vector<int>> local_times(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    std::vector<std::vector<int>> times;
+    for (const FILETIME& utc : {data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime}) {
+        FILETIME local{};
+        SYSTEMTIME time{};
+        FileTimeToLocalFileTime(&utc, &local);
+        FileTimeToSystemTime(&local, &time);
+        times.push_back({time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond});
+    }
+    return times;
+}
+// Every entry of the fixtures carries 2012-08-08 08:08:08, local time.
+const std::vector<int> entry_time = {2012, 8, 8, 8, 8, 8};
+const std::vector<std::vector<int>> entry_times = {entry_time, entry_time, entry_time};
+
 void expect_file_as_in_tree(const std::string& folder, const std::string& name) {
     std::string unpacked = folder + "\\" + name;
     ASSERT_TRUE(file_exists(unpacked)) << unpacked;
@@ -47,15 +66,11 @@ TEST(UnzipToFolder, UnpacksEveryEntryByteForByteIntoNewNestedFolders) {
     for (const auto& name : tree_folders) EXPECT_TRUE(folder_exists(target + "\\" + name)) << name;
     EXPECT_TRUE(read_file(target + "\\文件夹 甲\\空.txt").empty());
 
-    // Each file carries the entry's time, 2012-08-08 08:08:08 local time.
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(GetFileAttributesExA((target + "\\末尾.txt").c_str(), GetFileExInfoStandard, &data));
-    FILETIME local{};
-    SYSTEMTIME time{};
-    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-    FileTimeToSystemTime(&local, &time);
-    EXPECT_EQ(std::vector<int>({time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond}),
-              std::vector<int>({2012, 8, 8, 8, 8, 8}));
+    // Each file carries the entry's time (reading it may since have moved its access time).
+    std::vector<std::vector<int>> times = local_times(target + "\\末尾.txt");
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[0], entry_time);
+    EXPECT_EQ(times[2], entry_time);
 
     // Again over the existing files, the folder now given without a trailing backslash.
     write_file(target + "\\末尾.txt", "changed by the user");
@@ -77,10 +92,13 @@ TEST(UnzipToFolder, ReadsTheDestinationCharacterByCharacter) {
     for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
 }
 
+// Files of an earlier run, marked read-only, hidden and system and written since, are
+// replaced and left normal, with the entry's times.
 TEST(UnzipToFolder, ReplacesReadOnlyHiddenAndSystemFiles) {
     ScratchFolder scratch("只读 测试");
     ASSERT_EQ(qz::UnzipToFolder({}, fixture("tree.zip"), scratch.path()), 1);
-    for (const auto& name : {std::string("顶层 文件.txt"), std::string("文件夹 甲\\数据.bin")}) {
+    const std::vector<std::string> earlier = {"顶层 文件.txt", "文件夹 甲\\数据.bin"};
+    for (const auto& name : earlier) {
         std::string path = scratch.file(name);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         write_file(path, "an earlier installation");
@@ -90,9 +108,69 @@ TEST(UnzipToFolder, ReplacesReadOnlyHiddenAndSystemFiles) {
     Recorder recorder;
     EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path()), 1);
     EXPECT_EQ(recorder.events, tree_events);
+    // Before anything reads them, which could move the access time.
+    for (const auto& name : earlier) {
+        DWORD attributes = GetFileAttributesA(scratch.file(name).c_str());
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << name;
+        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u)
+            << name;
+        EXPECT_EQ(local_times(scratch.file(name)), entry_times) << name;
+    }
     for (const auto& name : tree_files) expect_file_as_in_tree(scratch.path(), name);
-    DWORD attributes = GetFileAttributesA(scratch.file("顶层 文件.txt").c_str());
-    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+}
+
+// The installer may still hold the archive it has just written, open for reading.
+TEST(UnzipToFolder, UnpacksAnArchiveTheCallerHoldsOpenForReading) {
+    ScratchFolder scratch("共享 读取");
+    std::string archive = scratch.file("副本 甲.zip");
+    ASSERT_TRUE(CopyFileA(fixture("tree.zip").c_str(), archive.c_str(), FALSE));
+    HANDLE held = CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Recorder recorder;
+    int result = qz::UnzipToFolder(recorder.component(), archive, scratch.file("目标"));
+    CloseHandle(held);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(recorder.events, tree_events);
+    for (const auto& name : tree_files) expect_file_as_in_tree(scratch.file("目标"), name);
+}
+
+// many.zip: a 1 MB stored entry, a 2 MB deflated one and several hundred small ones with
+// long names, its headers, central directory records and end record cut by the edges of
+// 64 KiB pieces of the file. The names are listed beside it, in archive order.
+TEST(UnzipToFolder, ManyEntriesAndLargeOnesUnpackByteForByte) {
+    Bytes listed = read_file(fixture("many.zip.names"));
+    std::vector<std::string> names;
+    std::string line;
+    for (std::uint8_t byte : listed) {
+        if (byte != '\n') {
+            line += static_cast<char>(byte);
+            continue;
+        }
+        for (char& c : line) {
+            if (c == '/') c = '\\';
+        }
+        names.push_back(line);
+        line.clear();
+    }
+    ASSERT_GT(names.size(), 600u);
+    ScratchFolder scratch("多条 测试");
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("many.zip"), scratch.path()), 1);
+    std::vector<int> events;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        events.push_back(static_cast<int>(static_cast<double>(i) / static_cast<double>(names.size()) * 100.0));
+    }
+    events.push_back(100);
+    EXPECT_EQ(recorder.events, events);
+    int differing = 0;
+    for (const auto& name : names) {
+        if (name.back() == '\\') {
+            EXPECT_TRUE(folder_exists(scratch.file(name))) << name;
+        } else if (read_file(scratch.file(name)) != read_file(fixture("expected-many\\" + name))) {
+            ADD_FAILURE() << "differs: " << name;
+            if (++differing == 10) break;  // enough to show the fault
+        }
+    }
 }
 
 TEST(UnzipToFolder, AFileInUseEndsTheUnpackingWithZero) {
@@ -113,6 +191,17 @@ TEST(UnzipToFolder, AFileInUseEndsTheUnpackingWithZero) {
     EXPECT_FALSE(file_exists(scratch.file("文件夹 甲\\空.txt")));
     EXPECT_FALSE(folder_exists(scratch.file("文件夹 甲\\子 目录")));
     EXPECT_FALSE(file_exists(scratch.file("末尾.txt")));
+}
+
+// A folder where a file entry goes cannot be replaced by the file.
+TEST(UnzipToFolder, AFolderInPlaceOfAFileEndsTheUnpackingWithZero) {
+    ScratchFolder scratch("文件夹 占位");
+    ASSERT_TRUE(CreateDirectoryA(scratch.file("末尾.txt").c_str(), nullptr));
+    Recorder recorder;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path()), 0);
+    EXPECT_EQ(recorder.events, std::vector<int>({0, 14, 28, 42, 57, 71, 100}));
+    EXPECT_TRUE(folder_exists(scratch.file("末尾.txt")));
+    expect_file_as_in_tree(scratch.path(), "文件夹 甲\\子 目录\\深 处.txt");
 }
 
 TEST(UnzipToFolder, AHandlerThatGivesBackFalseStopsWithOne) {
