@@ -12,7 +12,7 @@ namespace qz {
 namespace {
 
 // The family word that the description of a device running a family driver holds.
-constexpr char kFamilyWord[] = "qZ";
+constexpr char FamilyWord[] = "qZ";
 
 // The supported cards, in the order their patterns are tested: the vendor-and-device part of
 // the card's identifier, the identifier under which the driver package lists its model, and
@@ -23,7 +23,7 @@ struct SupportedCard {
     ChannelLayout layout;
 };
 
-const SupportedCard kSupportedCards[] = {
+const SupportedCard SupportedCards[] = {
     {"PCI\\VEN_1102&DEV_0008", "PCI\\VEN_1102&DEV_0008&CC_040100", 71},  // EMU10K2.5
     {"PCI\\VEN_1102&DEV_0002", "PCI\\VEN_1102&DEV_0002&CC_040100", 51},  // EMU10K1
     {"PCI\\VEN_1102&DEV_0004", "PCI\\VEN_1102&DEV_0004&CC_040100", 71},  // EMU10K2
@@ -31,7 +31,7 @@ const SupportedCard kSupportedCards[] = {
 
 // A list whose enumeration keeps failing with errors other than "no more items" (a list
 // that could not be made, for one) is taken to have ended after this many failures in a row.
-constexpr int kFailingEnumerationsBeforeEnd = 16;
+constexpr int FailingEnumerationsBeforeEnd = 16;
 
 using DeviceInfoList = UniqueResource<HDEVINFO, &SetupDiDestroyDeviceInfoList, &valid_handle>;
 
@@ -47,7 +47,7 @@ std::vector<SP_DEVINFO_DATA> enumerate_records(HDEVINFO list) {
         bool listed = SetupDiEnumDeviceInfo(list, index, &record) != FALSE;
         if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
         failing_in_a_row = listed ? 0 : failing_in_a_row + 1;
-        if (failing_in_a_row == kFailingEnumerationsBeforeEnd) break;
+        if (failing_in_a_row == FailingEnumerationsBeforeEnd) break;
     }
     return records;
 }
@@ -87,7 +87,7 @@ void scan_pci_devices(DWORD property, Examine examine) {
 Text find_installed_device() {
     Text result;
     scan_pci_devices(SPDRP_DEVICEDESC, [&](const Text& description) {
-        if (occurs(description, kFamilyWord)) result = description;
+        if (occurs(description, FamilyWord)) result = description;
     });
     return result.empty() ? Text(NotFound) : result;
 }
@@ -95,7 +95,7 @@ Text find_installed_device() {
 Text find_supported_hardware_id() {
     Text result;
     scan_pci_devices(SPDRP_HARDWAREID, [&](const Text& first_id) {
-        for (const SupportedCard& card : kSupportedCards) {
+        for (const SupportedCard& card : SupportedCards) {
             if (occurs(first_id, card.pattern)) result = card.package_hardware_id;
         }
     });
@@ -105,7 +105,7 @@ Text find_supported_hardware_id() {
 ChannelLayout detect_channel_layout() {
     ChannelLayout result = 0;
     scan_pci_devices(SPDRP_HARDWAREID, [&](const Text& first_id) {
-        for (const SupportedCard& card : kSupportedCards) {
+        for (const SupportedCard& card : SupportedCards) {
             if (occurs(first_id, card.pattern)) result = card.layout;
         }
     });

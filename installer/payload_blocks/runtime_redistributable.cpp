@@ -8,7 +8,7 @@ namespace qz {
 namespace {
 
 // Packed Windows Installer product codes of the run-time; either one counts as installed.
-constexpr const char* installed_product_values[] = {
+constexpr const char* InstalledProductValues[] = {
     "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43\\ProductName",
     "Installer\\Products\\6E815EB96CCE9A53884E7857C57002F0\\ProductName",
 };
@@ -16,7 +16,7 @@ constexpr const char* installed_product_values[] = {
 }  // namespace
 
 UniqueHandle ensure_vc2008_runtime() {
-    for (const char* value : installed_product_values) {
+    for (const char* value : InstalledProductValues) {
         if (registry_value_exists(RootClasses, value)) return UniqueHandle();
     }
     Text program = special_folder_path(SpecialFolder::AppData) + "vcredist_x86.exe";

@@ -1,8 +1,6 @@
 #include "units.h"
 #include "form_thread.h"
 
-#include <vector>
-
 namespace qz::ui {
 
 namespace {
@@ -20,13 +18,6 @@ POINT place_in_form(HWND unit) {
 // form's thread is busy and runs no message loop (the install click unpacks on it).
 void paint_now() {
     if (HWND form = form_window()) RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-Text window_text(HWND window) {
-    int length = GetWindowTextLengthA(window);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    int copied = GetWindowTextA(window, buffer.data(), length + 1);
-    return Text(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 
 }  // namespace
@@ -47,14 +38,6 @@ int Unit::shown() const {
     int result = 0;
     on_form_thread([&] {
         if (HWND unit = window()) result = (GetWindowLongA(unit, GWL_STYLE) & WS_VISIBLE) ? 1 : 0;
-    });
-    return result;
-}
-
-int Unit::left() const {
-    int result = 0;
-    on_form_thread([&] {
-        if (HWND unit = window()) result = place_in_form(unit).x;
     });
     return result;
 }
@@ -85,27 +68,11 @@ void LabelEx::set_caption(const Text& caption) const {
     });
 }
 
-Text LabelEx::caption() const {
-    Text result;
-    on_form_thread([&] {
-        if (HWND unit = window()) result = window_text(unit);
-    });
-    return result;
-}
-
 void EditboxEx::set_content(const Text& content) const {
     on_form_thread([&] {
         if (HWND unit = window()) SetWindowTextA(unit, content.c_str());
         paint_now();
     });
-}
-
-Text EditboxEx::content() const {
-    Text result;
-    on_form_thread([&] {
-        if (HWND unit = window()) result = window_text(unit);
-    });
-    return result;
 }
 
 int ChoiceboxEx::ticked() const {
@@ -128,14 +95,6 @@ void ProgressbarEx::set_position(int percentage) const {
         if (HWND unit = window()) SendMessageA(unit, ProgressSetPosition, static_cast<WPARAM>(percentage), 0);
         paint_now();
     });
-}
-
-int ProgressbarEx::position() const {
-    int result = 0;
-    on_form_thread([&] {
-        if (HWND unit = window()) result = static_cast<int>(SendMessageA(unit, ProgressGetPosition, 0, 0));
-    });
-    return result;
 }
 
 int form_width() {

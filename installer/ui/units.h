@@ -10,14 +10,14 @@
 
 namespace qz::ui {
 
-// Progress bar messages of the kit's own progress bar (the common control's numbers).
+// Progress bar messages of the kit's own progress bar (the common control's numbers); the
+// position is read only from outside, by tests.
 constexpr UINT ProgressSetPosition = WM_USER + 2;  // PBM_SETPOS
 constexpr UINT ProgressGetPosition = WM_USER + 8;  // PBM_GETPOS
 
 class Unit {
 public:
     constexpr explicit Unit(int control_id) : control_id_(control_id) {}
-    int control_id() const { return control_id_; }
     // The unit's window, or nullptr when the form does not exist.
     HWND window() const;
 
@@ -27,7 +27,6 @@ public:
     int shown() const;
 
     // Place inside the form, in pixels.
-    int left() const;
     void set_left(int left) const;
     int width() const;
 
@@ -44,14 +43,12 @@ class LabelEx : public Unit {
 public:
     using Unit::Unit;
     void set_caption(const Text& caption) const;
-    Text caption() const;
 };
 
 class EditboxEx : public Unit {
 public:
     using Unit::Unit;
     void set_content(const Text& content) const;
-    Text content() const;
 };
 
 class ChoiceboxEx : public Unit {
@@ -67,7 +64,6 @@ public:
     using Unit::Unit;
     // A percentage, 0 to 100.
     void set_position(int percentage) const;
-    int position() const;
 };
 
 // The form window's own width in pixels (0 when it does not exist).

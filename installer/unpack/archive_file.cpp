@@ -56,7 +56,7 @@ const ArchiveFile::Window& ArchiveFile::window_for(std::uint64_t position) {
     }
     // Windows cover whole aligned pieces of the file, so that reads that step backwards (the
     // search for the end of the central directory) find the piece they need already read.
-    const std::uint64_t start = position - position % window_size;
+    const std::uint64_t start = position - position % WindowSize;
     // The piece right after a window continues that window, so an entry's data streaming
     // through one window leaves the central directory in the other; any other piece takes
     // the window read less recently.
@@ -70,10 +70,10 @@ const ArchiveFile::Window& ArchiveFile::window_for(std::uint64_t position) {
 }
 
 void ArchiveFile::fill(Window& window, std::uint64_t start) {
-    if (!window.bytes) window.bytes = std::make_unique_for_overwrite<unsigned char[]>(window_size);
+    if (!window.bytes) window.bytes = std::make_unique_for_overwrite<unsigned char[]>(WindowSize);
     window.start = start;
     window.length = 0;
-    DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>(window_size, size_ - start));
+    DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>(WindowSize, size_ - start));
     // The read names its own offset: no separate seek.
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(start);

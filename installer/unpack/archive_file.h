@@ -34,7 +34,7 @@ public:
     zlib_filefunc64_def file_functions();
 
 private:
-    static constexpr std::size_t window_size = 64 * 1024;
+    static constexpr std::size_t WindowSize = 64 * 1024;
     struct Window {
         std::unique_ptr<unsigned char[]> bytes;  // allocated at the first fill
         std::uint64_t start = 0;                  // file offset of bytes[0]

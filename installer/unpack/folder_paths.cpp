@@ -6,10 +6,6 @@ namespace qz {
 
 namespace {
 
-std::size_t char_length(const Text& text, std::size_t i) {
-    return gbk_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
-}
-
 Text full_path(const Text& path) {
     DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return Text();
@@ -23,7 +19,7 @@ Text full_path(const Text& path) {
 // True when a step of the path (between backslashes) is "..", or the path holds a colon.
 bool names_parent_or_drive(const Text& relative) {
     std::size_t step_start = 0;
-    for (std::size_t i = 0; i < relative.size(); i += char_length(relative, i)) {
+    for (std::size_t i = 0; i < relative.size(); i += gbk_char_length(relative, i)) {
         if (relative[i] == ':') return true;
         if (relative[i] == '\\') {
             if (relative.compare(step_start, i - step_start, "..") == 0) return true;
@@ -48,7 +44,7 @@ bool file_exists(const Text& path) {
 bool create_folder_tree(const Text& path) {
     // Every folder above, from the top down; those that exist, the drive and the parts of a
     // network name simply fail here.
-    for (std::size_t i = 0; i < path.size(); i += char_length(path, i)) {
+    for (std::size_t i = 0; i < path.size(); i += gbk_char_length(path, i)) {
         if (path[i] == '\\' && i > 0) CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
     }
     CreateDirectoryA(path.c_str(), nullptr);

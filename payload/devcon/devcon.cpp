@@ -29,16 +29,16 @@ namespace {
 
 enum ExitCode : int { Done = 0, Failed = 2, Usage = 3 };
 
-constexpr char kEnumRoot[] = "System\\CurrentControlSet\\Enum\\";
-constexpr char kStartAfterRescans[] = "QzStartAfterRescans";
-constexpr char kStagedDescription[] = "QzStagedDeviceDesc";
+constexpr char EnumRoot[] = "System\\CurrentControlSet\\Enum\\";
+constexpr char StartAfterRescans[] = "QzStartAfterRescans";
+constexpr char StagedDescription[] = "QzStagedDeviceDesc";
 
 #if defined(_WIN64)
-constexpr char kOwnBitness[] = "x64";
-constexpr char kModelDecoration[] = "ntamd64";
+constexpr char OwnBitness[] = "x64";
+constexpr char ModelDecoration[] = "ntamd64";
 #else
-constexpr char kOwnBitness[] = "x86";
-constexpr char kModelDecoration[] = "ntx86";
+constexpr char OwnBitness[] = "x86";
+constexpr char ModelDecoration[] = "ntx86";
 #endif
 
 using DeviceList = qz::UniqueResource<HDEVINFO, &SetupDiDestroyDeviceInfoList, &qz::valid_handle>;
@@ -72,7 +72,7 @@ std::string models_section(HINF inf) {
     DWORD fields = SetupGetFieldCount(&line);
     for (DWORD field = 2; field <= fields; ++field) {
         std::string decoration = string_field(line, field);
-        if (equal_ignoring_case(decoration, kModelDecoration)) return base + "." + decoration;
+        if (equal_ignoring_case(decoration, ModelDecoration)) return base + "." + decoration;
     }
     return base;
 }
@@ -117,14 +117,14 @@ bool lists_hardware_id(const std::vector<char>& list, const std::string& hardwar
 bool open_enum_key(HDEVINFO list, SP_DEVINFO_DATA& device, Key& key) {
     char instance[512] = {};
     if (!SetupDiGetDeviceInstanceIdA(list, &device, instance, sizeof(instance), nullptr)) return false;
-    std::string path = std::string(kEnumRoot) + instance;
+    std::string path = std::string(EnumRoot) + instance;
     return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WRITE, key.put()) ==
            ERROR_SUCCESS;
 }
 
 DWORD rescans_before_start(HKEY key) {
     DWORD count = 0, size = sizeof(count), type = 0;
-    if (RegQueryValueExA(key, kStartAfterRescans, nullptr, &type, reinterpret_cast<BYTE*>(&count),
+    if (RegQueryValueExA(key, StartAfterRescans, nullptr, &type, reinterpret_cast<BYTE*>(&count),
                          &size) != ERROR_SUCCESS || type != REG_DWORD) {
         return 0;
     }
@@ -159,7 +159,7 @@ int rescan(int, char**) {
         if (!open_enum_key(list, device, key)) return false;
         std::vector<char> staged(MAX_PATH, '\0');
         DWORD size = MAX_PATH - 1, type = 0;
-        if (RegQueryValueExA(key.get(), kStagedDescription, nullptr, &type,
+        if (RegQueryValueExA(key.get(), StagedDescription, nullptr, &type,
                              reinterpret_cast<BYTE*>(staged.data()), &size) != ERROR_SUCCESS ||
             type != REG_SZ) {
             return false;
@@ -167,12 +167,12 @@ int rescan(int, char**) {
         DWORD remaining = rescans_before_start(key.get());
         if (remaining > 1) {
             --remaining;
-            RegSetValueExA(key.get(), kStartAfterRescans, 0, REG_DWORD,
+            RegSetValueExA(key.get(), StartAfterRescans, 0, REG_DWORD,
                            reinterpret_cast<const BYTE*>(&remaining), sizeof(remaining));
             return false;
         }
-        RegDeleteValueA(key.get(), kStagedDescription);
-        RegDeleteValueA(key.get(), kStartAfterRescans);
+        RegDeleteValueA(key.get(), StagedDescription);
+        RegDeleteValueA(key.get(), StartAfterRescans);
         return set_description(list, device, staged.data());
     });
     return result < 0 ? Failed : Done;
@@ -191,7 +191,7 @@ int update(int argc, char** argv) {
         }
         Key key;
         if (open_enum_key(list, device, key) && rescans_before_start(key.get()) > 0) {
-            return RegSetValueExA(key.get(), kStagedDescription, 0, REG_SZ,
+            return RegSetValueExA(key.get(), StagedDescription, 0, REG_SZ,
                                   reinterpret_cast<const BYTE*>(description.c_str()),
                                   static_cast<DWORD>(description.size() + 1)) == ERROR_SUCCESS;
         }
@@ -205,7 +205,7 @@ struct Command {
     int (*run)(int argc, char** argv);
 };
 
-constexpr Command kCommands[] = {
+constexpr Command Commands[] = {
     {"rescan", rescan},
     {"update", update},
 };
@@ -242,7 +242,7 @@ void record_run(int argc, char** argv) {
     if (length == 0 || length >= MAX_PATH) return;
     std::string line;
     for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
-    line += std::string(" | tool=") + kOwnBitness + " " + parent_description() + "\r\n";
+    line += std::string(" | tool=") + OwnBitness + " " + parent_description() + "\r\n";
     qz::UniqueHandle log(CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_ALWAYS, 0, nullptr));
     if (!log) return;
@@ -255,7 +255,7 @@ void record_run(int argc, char** argv) {
 int main(int argc, char** argv) {
     record_run(argc, argv);
     if (argc < 2) return Usage;
-    for (const Command& command : kCommands) {
+    for (const Command& command : Commands) {
         if (equal_ignoring_case(argv[1], command.name)) return command.run(argc - 2, argv + 2);
     }
     return Usage;
