@@ -1,18 +1,18 @@
 // One run of the real installer as a user meets it: a copy of qZ-Audio-driver.exe in a folder
 // of the test's own (optionally with the recording command processor beside it), its window,
-// a record of the status line's captions, the message boxes, and the exit code.
+// the message boxes, what the stand-ins it starts noted, and the exit code. (What happens to
+// the window's units is recorded by qztest::WindowRecorder.)
 #pragma once
 
 #include "installer_window_driver.h"
+#include "win32_handles.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <mutex>
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -36,23 +36,46 @@ private:
     std::string program_;
 };
 
-// Polls the status line every 20 ms on a thread of its own and keeps each caption that
-// differs from the one before it.
-class CaptionRecorder {
+// What the stand-ins noted when they started (stand_in_trace.h), read back by the test.
+struct StandInStart {
+    std::string stand_in;      // "cmd", "qzmixer", "vcredist_x86", "qz_test_child"
+    std::int64_t created = 0;  // the process's creation time (FILETIME units)
+    int show = -1;             // the show state it was started with; -1: none given
+    std::string command_line;
+};
+
+// The stand-ins' start record of one test: the file is named in this process's environment,
+// which the installer and its children inherit. Starts are kept in the order they were noted.
+class StandInStarts {
 public:
-    explicit CaptionRecorder(HWND status_line);
-    ~CaptionRecorder();
-    CaptionRecorder(const CaptionRecorder&) = delete;
-    CaptionRecorder& operator=(const CaptionRecorder&) = delete;
-    std::vector<std::string> captions() const;
+    StandInStarts();
+    ~StandInStarts();
+    StandInStarts(const StandInStarts&) = delete;
+    StandInStarts& operator=(const StandInStarts&) = delete;
+    std::vector<StandInStart> read() const;
+    // The starts of one stand-in.
+    std::vector<StandInStart> of(const std::string& stand_in) const;
+    // Waits until `stand_in` has noted a start (the file only grows).
+    bool wait_for(const std::string& stand_in, DWORD timeout_ms) const;
 
 private:
-    void poll();
-    HWND status_line_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> captions_;
-    std::thread thread_;
+    qztest::ScratchFolder folder_{"e2e-starts"};
+    std::string file_;
+};
+
+// Holds the stand-ins that may be held (the run-time redistributable's setup, the command
+// processor's opening of a document) until release() or the end of the object: a program that
+// waited for one of them stalls meanwhile.
+class StandInHold {
+public:
+    StandInHold();
+    ~StandInHold();
+    StandInHold(const StandInHold&) = delete;
+    StandInHold& operator=(const StandInHold&) = delete;
+    void release();
+
+private:
+    qz::UniqueHandle released_;
 };
 
 // Clicks a button without waiting for its handler (the install click runs the whole
@@ -79,12 +102,6 @@ struct MessageBoxSeen {
 // is open, and presses OK.
 MessageBoxSeen answer_message_box(const qztest::InstallerWindow& window, DWORD timeout_ms,
                                   const std::string& screenshot = "");
-
-// Whether the captions are in the order of `expected` (each at most once, none foreign) and
-// hold every one of `required`.
-::testing::AssertionResult captions_in_order(const std::vector<std::string>& seen,
-                                             const std::vector<std::string>& expected,
-                                             const std::vector<std::string>& required);
 
 // The programs that `pid` started, and theirs, still running now (ids).
 std::vector<DWORD> running_descendants(DWORD pid);
