@@ -5,9 +5,6 @@
 // Record: the command line exactly as the process received it (GetCommandLineA, GBK bytes),
 // followed by CR LF, appended to "qzmixer-commands.log" in the folder that holds the
 // program itself. One line per start; starts at the same time each append a whole line.
-// Under an end-to-end test it also notes its start for the test (stand_in_trace.h).
-#include "stand_in_trace.h"
-
 #include <windows.h>
 
 #include <string>
@@ -35,7 +32,6 @@ void append_line(const std::wstring& file, const std::string& line) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    qztest::record_start("qzmixer");
     append_line(own_folder() + L"qzmixer-commands.log", GetCommandLineA());
     return 0;
 }

@@ -6,10 +6,9 @@
 // under HKEY_CLASSES_ROOT\Installer\Products\6471EC68FFE9C9C3785518AE9830CA43 (the packed
 // product code). Without /q it only says what it is and installs nothing.
 //
-// Under an end-to-end test it notes its start and, when the test holds the stand-ins, waits
-// for the test before the quiet setup (stand_in_trace.h): an installer that waited for the
-// redistributable would stall there.
-#include "stand_in_trace.h"
+// When an end-to-end test holds the stand-ins, it waits for the test before the quiet setup
+// (stand_in_hold.h): an installer that waited for the redistributable would stall there.
+#include "stand_in_hold.h"
 
 #include <windows.h>
 
@@ -44,7 +43,6 @@ bool record_product() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    qztest::record_start("vcredist_x86");
     if (quiet_requested()) {
         qztest::wait_while_held();
         return record_product() ? 0 : 1603;

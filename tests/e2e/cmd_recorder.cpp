@@ -4,18 +4,17 @@
 // this program instead of the real one.
 //
 // It appends its command line exactly as received (GBK bytes) and CR LF to "cmd-commands.log"
-// in its own folder, notes its start for the test (stand_in_trace.h: creation time and show
-// state), then does what Windows' command processor does with it:
+// in its own folder, then does what Windows' command processor does with it:
 //   cmd /c "<document>"   a single quoted path of an existing file that is no program: when
-//                         the test holds the stand-ins, waits for it first; then opens the
-//                         document through its file type's association (ShellExecuteA,
-//                         default verb, normal window) and ends with 0 (1 when the shell
-//                         refused). Wine's own cmd does not open documents, so this is done
-//                         here.
+//                         the test holds the stand-ins (stand_in_hold.h), waits for it
+//                         first; then opens the document through its file type's
+//                         association (ShellExecuteA, default verb, normal window) and ends
+//                         with 0 (1 when the shell refused). Wine's own cmd does not open
+//                         documents, so this is done here.
 //   anything else         runs the real command processor of the system folder with the same
 //                         arguments, waits for it and ends with its exit code.
 #include "append_line.h"
-#include "stand_in_trace.h"
+#include "stand_in_hold.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -103,7 +102,6 @@ int run_real_command_processor(const std::string& arguments) {
 int main() {
     std::string line = GetCommandLineA();
     append_line(own_folder() + "cmd-commands.log", line);
-    qztest::record_start("cmd");
     std::string arguments = arguments_of(line);
     std::string document = document_of(arguments);
     if (!document.empty()) {

@@ -2,9 +2,9 @@
 // user's clicks on its window on test machines with fixture PCI cards, its message boxes read
 // and closed, then the state it left checked: files, registry, shortcuts, what the stand-in
 // programs recorded, and the exit code. What happens to the window's units (texts set, units
-// shown and hidden, progress positions) is recorded inside the installer's window thread, in
-// order and with the time, by the window recorder's hook; the stand-ins note when they were
-// started, so the order and the pauses of the steps are checked on one clock.
+// shown and hidden, progress positions) and the installer's calls that start programs are
+// recorded inside the installer, in order and with the time, by the window recorder's hook,
+// so the order and the pauses of the steps are checked on one clock.
 //
 // Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and (in
 // the cases with CommandProcessor::Real) Wine's command processor. Stand-ins of this project:
@@ -50,7 +50,9 @@ std::vector<std::string> success_captions(const std::string& layout_caption) {
 }
 
 // The worker's first caption follows the run-time redistributable's start at once: the
-// installer waits at most a second for the new process to be ready for input.
+// installer waits at most a second for the new process to be ready for input. A bound far
+// above that, for a busy machine; an installer that waited for the held setup would never
+// get there.
 constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
 
 void set_shell_folder(const char* name, const std::string& path) {
@@ -118,6 +120,17 @@ protected:
         return recorder.wait_for_text(ids::StatusLine, "正在注册插件.....", InstallationTimeoutMs);
     }
 
+    // Where the last install click set its first caption (events.size(): no click yet).
+    static std::size_t last_click(const std::vector<WindowEvent>& events) {
+        const std::string unpacking = "正在解压文件.....";
+        std::size_t last = events.size();
+        for (std::size_t at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking);
+             at < events.size(); at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking, at + 1)) {
+            last = at;
+        }
+        return last;
+    }
+
     // Clicks the install button and answers the message box that ends the driver step.
     MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
         post_click(window, ids::InstallButton);
@@ -134,15 +147,9 @@ protected:
     // Waits for the return to the idle state after the last install click (the install button
     // shown, the status line and the progress bar hidden) and checks what the units keep.
     void expect_idle_again(const InstallerWindow& window, const WindowRecorder& recorder) {
-        const std::string unpacking = "正在解压文件.....";
         EXPECT_TRUE(recorder.wait_until(
             [&](const std::vector<WindowEvent>& events) {
-                std::size_t click = events.size();
-                for (std::size_t at = 0; (at = find_event(events, WindowEvent::TextSet, ids::StatusLine,
-                                                          &unpacking, at)) < events.size();
-                     ++at) {
-                    click = at;
-                }
+                const std::size_t click = last_click(events);
                 return click < events.size() &&
                        find_event(events, WindowEvent::Shown, ids::InstallButton, nullptr, click) < events.size() &&
                        find_event(events, WindowEvent::Hidden, ids::StatusLine, nullptr, click) < events.size() &&
@@ -192,7 +199,6 @@ protected:
 
     ScratchFolder desktop_{"e2e-desktop"};
     ScratchFolder records_{"e2e-records"};
-    StandInStarts starts_;
     Places places_;
 };
 
@@ -218,7 +224,6 @@ TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
     ASSERT_EQ(events.size(), 1u) << describe(events);
     EXPECT_EQ(events[0].kind, WindowEvent::Shown);
     EXPECT_EQ(events[0].control_id, ids::LicenceView);
-    EXPECT_TRUE(starts_.read().empty()) << "no program was started";
     EXPECT_FALSE(folder_exists(places_.install));
     EXPECT_FALSE(file_exists(places_.temp + "\\qZ Audio Driver.temp"));
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver",
@@ -272,10 +277,17 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     ASSERT_TRUE(window.shown(ids::LicenceView));
 
     post_click(window, ids::InstallButton);
-    ASSERT_TRUE(starts_.wait_for("vcredist_x86", InstallationTimeoutMs)) << "the run-time redistributable never started";
+    std::size_t runtime = 0;
+    ASSERT_TRUE(recorder.wait_until(
+        [&](const std::vector<WindowEvent>& events) {
+            runtime = find_start(events, WindowEvent::ProgramStarted, "vcredist_x86.exe");
+            return runtime < events.size();
+        },
+        InstallationTimeoutMs))
+        << "the run-time redistributable was never started\n" << describe(recorder.events());
     ASSERT_TRUE(recorder.wait_for_text(ids::StatusLine, "正在注册插件.....", RegistrationsAfterRuntimeStartMs))
         << "the installer waits for the run-time redistributable's setup\n" << describe(recorder.events());
-    const int runtime_show = starts_.of("vcredist_x86").front().show;
+    const int runtime_show = recorder.events()[runtime].show;
     EXPECT_TRUE(runtime_show == -1 || runtime_show == SW_SHOWNORMAL)
         << "the run-time redistributable starts in a normal window, not " << runtime_show;
     HWND box = wait_for_message_box(window, InstallationTimeoutMs);
@@ -291,7 +303,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_EQ(window.wait(120000), 0) << "exit code (the settings file's command is still held: not waited for)";
     hold.release();
     const std::vector<WindowEvent> events = recorder.events();
-    EXPECT_EQ(recorder.texts(ids::StatusLine), success_captions(c.layout_caption)) << describe(events);
+    EXPECT_TRUE(captions_were(events, success_captions(c.layout_caption)));
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events[0].kind == WindowEvent::Shown && events[0].control_id == ids::LicenceView) << describe(events);
     expect_busy_state_entered(events, 1);
@@ -310,10 +322,8 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
               std::string::npos)
         << file_text(web_page_record);
 
-    const std::vector<StandInStart> started = starts_.read();
-    expect_registration_steps_under_their_captions(events, started, recording);
-    expect_finishing_pauses(events, places_, started, c.layout_caption,
-                            recording ? settings_command(c.settings_file) : "");
+    expect_registration_steps_under_their_captions(events);
+    expect_finishing_steps(events, places_, c.layout_caption, settings_command(c.settings_file));
 
     const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
     std::vector<std::string> starts = mixer_starts(places_);
@@ -391,7 +401,7 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     EXPECT_FALSE(seen.owned);
     expect_idle_again(window, recorder);
     EXPECT_TRUE(window.shown(ids::LicenceView));
-    EXPECT_EQ(recorder.texts(ids::StatusLine), InstallCaptions) << describe(recorder.events());
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
     expect_everything_written();
     // No settings file is opened after a failure.
     EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
@@ -433,7 +443,7 @@ TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
     // Every caption of both runs, the second from the start again.
     std::vector<std::string> captions = InstallCaptions;
     for (const std::string& caption : success_captions("型号为5.1声卡")) captions.push_back(caption);
-    EXPECT_EQ(recorder.texts(ids::StatusLine), captions) << describe(recorder.events());
+    EXPECT_TRUE(captions_were(recorder.events(), captions));
     expect_everything_written(2, {"qzmixer-commands.log"});
     std::vector<std::string> expected = expected_commands({"rescan", "rescan", "rescan"}, {});
     std::vector<std::string> again = expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
@@ -477,7 +487,7 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     EXPECT_EQ(seen.text, "你已经安装过：" + pci_device_description(pci_card("emu10k1")->instance_id) +
                              "  --请卸载后重启在安装");
     expect_idle_again(window, recorder);
-    EXPECT_EQ(recorder.texts(ids::StatusLine), InstallCaptions) << describe(recorder.events());
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
     EXPECT_EQ(window.close(), 0);
 
     EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"), std::vector<std::string>{""})

@@ -47,37 +47,6 @@ std::vector<std::string> InstallerCopy::commands() const {
     return lines_of(read_file(folder_.file("cmd-commands.log")));
 }
 
-StandInStarts::StandInStarts() : file_(folder_.file("starts.txt")) {
-    SetEnvironmentVariableA("QZ_START_RECORD", file_.c_str());
-}
-
-StandInStarts::~StandInStarts() { SetEnvironmentVariableA("QZ_START_RECORD", nullptr); }
-
-std::vector<StandInStart> StandInStarts::read() const {
-    std::vector<StandInStart> starts;
-    for (const std::string& line : lines_of(read_file(file_))) {
-        std::size_t first = line.find('|');
-        std::size_t second = line.find('|', first + 1);
-        std::size_t third = line.find('|', second + 1);
-        if (third == std::string::npos) continue;  // a line being written
-        starts.push_back({line.substr(0, first), std::stoll(line.substr(first + 1, second - first - 1)),
-                          std::stoi(line.substr(second + 1, third - second - 1)), line.substr(third + 1)});
-    }
-    return starts;
-}
-
-std::vector<StandInStart> StandInStarts::of(const std::string& stand_in) const {
-    std::vector<StandInStart> starts = read();
-    starts.erase(std::remove_if(starts.begin(), starts.end(),
-                                [&](const StandInStart& start) { return start.stand_in != stand_in; }),
-                 starts.end());
-    return starts;
-}
-
-bool StandInStarts::wait_for(const std::string& stand_in, DWORD timeout_ms) const {
-    return eventually([&] { return !of(stand_in).empty(); }, timeout_ms);
-}
-
 StandInHold::StandInHold() {
     const std::string name = "qz-e2e-hold-" + std::to_string(GetCurrentProcessId());
     released_.reset(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));

@@ -1,7 +1,7 @@
 // One run of the real installer as a user meets it: a copy of qZ-Audio-driver.exe in a folder
 // of the test's own (optionally with the recording command processor beside it), its window,
-// the message boxes, what the stand-ins it starts noted, and the exit code. (What happens to
-// the window's units is recorded by qztest::WindowRecorder.)
+// the message boxes, and the exit code. (What happens to the window's units, and the programs
+// the installer starts, are recorded by qztest::WindowRecorder.)
 #pragma once
 
 #include "installer_window_driver.h"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,33 +33,6 @@ public:
 private:
     qztest::ScratchFolder folder_{"e2e-installer"};
     std::string program_;
-};
-
-// What the stand-ins noted when they started (stand_in_trace.h), read back by the test.
-struct StandInStart {
-    std::string stand_in;      // "cmd", "qzmixer", "vcredist_x86", "qz_test_child"
-    std::int64_t created = 0;  // the process's creation time (FILETIME units)
-    int show = -1;             // the show state it was started with; -1: none given
-    std::string command_line;
-};
-
-// The stand-ins' start record of one test: the file is named in this process's environment,
-// which the installer and its children inherit. Starts are kept in the order they were noted.
-class StandInStarts {
-public:
-    StandInStarts();
-    ~StandInStarts();
-    StandInStarts(const StandInStarts&) = delete;
-    StandInStarts& operator=(const StandInStarts&) = delete;
-    std::vector<StandInStart> read() const;
-    // The starts of one stand-in.
-    std::vector<StandInStart> of(const std::string& stand_in) const;
-    // Waits until `stand_in` has noted a start (the file only grows).
-    bool wait_for(const std::string& stand_in, DWORD timeout_ms) const;
-
-private:
-    qztest::ScratchFolder folder_{"e2e-starts"};
-    std::string file_;
 };
 
 // Holds the stand-ins that may be held (the run-time redistributable's setup, the command

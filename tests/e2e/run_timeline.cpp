@@ -1,5 +1,6 @@
 #include "run_timeline.h"
 
+#include "link_settings.h"
 #include "mx8_checks.h"
 #include "unit_ids.h"
 #include "win32_handles.h"
@@ -13,9 +14,10 @@ namespace e2e {
 
 namespace {
 
-// The times come from clocks that read the same wall clock at different resolutions (the
-// hook's to 100 ns, Wine's server's to the microsecond when it wakes for a request).
-constexpr double ClockSlackMs = 2.0;
+// The installer's times come from the precise wall clock (100 ns); Wine's server takes the
+// registry's write times from the same wall clock, to the microsecond, when it wakes for a
+// request.
+constexpr double ClockSlackMs = 1.0;
 
 // The payload archive's entries: one progress event each, and a last one with 100.
 constexpr int PayloadEntries = 124;
@@ -27,10 +29,16 @@ std::string listing(const std::vector<Moment>& moments) {
     }
     std::string text = "\n";
     for (const Moment& moment : moments) {
-        char when[32] = "never";
+        char when[32] = "     never";
         if (moment.time) std::snprintf(when, sizeof(when), "%10.1f ms", milliseconds_between(first, moment.time));
         text += std::string("  ") + when + "  " + moment.what + "\n";
     }
+    return text;
+}
+
+std::string captions_listing(const std::vector<std::string>& captions) {
+    std::string text;
+    for (const std::string& caption : captions) text += "[" + caption + "] ";
     return text;
 }
 
@@ -39,6 +47,12 @@ std::string listing(const std::vector<Moment>& moments) {
 Moment caption_set(const std::vector<WindowEvent>& events, const std::string& caption) {
     std::size_t at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &caption);
     return {"caption " + caption, at < events.size() ? events[at].time : 0};
+}
+
+Moment asked_for(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, const std::string& part) {
+    std::size_t at = find_start(events, kind, part);
+    const char* asked = kind == WindowEvent::ShellOpened ? "shell asked to open " : "program started: ";
+    return {asked + (at < events.size() ? events[at].text : part), at < events.size() ? events[at].time : 0};
 }
 
 Moment key_written(HKEY root, const std::string& key) {
@@ -51,15 +65,6 @@ Moment key_written(HKEY root, const std::string& key) {
         time = (static_cast<std::int64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
     }
     return {key + " written", time};
-}
-
-Moment started(const std::vector<StandInStart>& starts, const std::string& stand_in, const std::string& part) {
-    for (const StandInStart& start : starts) {
-        if (start.stand_in == stand_in && start.command_line.find(part) != std::string::npos) {
-            return {stand_in + " started: " + start.command_line, start.created};
-        }
-    }
-    return {stand_in + " started with " + part, 0};
 }
 
 ::testing::AssertionResult in_order(const std::vector<Moment>& moments) {
@@ -85,6 +90,17 @@ Moment started(const std::vector<StandInStart>& starts, const std::string& stand
                                              << ", not at least " << ms << " ms" << listing({earlier, later});
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult captions_were(const std::vector<WindowEvent>& events,
+                                         const std::vector<std::string>& expected) {
+    std::vector<std::string> seen;
+    for (const WindowEvent& event : events) {
+        if (event.kind == WindowEvent::TextSet && event.control_id == ids::StatusLine) seen.push_back(event.text);
+    }
+    if (seen == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "captions set:\n  " << captions_listing(seen) << "\nexpected:\n  "
+                                         << captions_listing(expected) << "\n" << describe(events);
 }
 
 void expect_busy_state_entered(const std::vector<WindowEvent>& events, std::size_t from) {
@@ -121,9 +137,8 @@ void expect_unpacking_progress(const std::vector<WindowEvent>& events) {
     EXPECT_EQ(positions, expected);
 }
 
-void expect_registration_steps_under_their_captions(const std::vector<WindowEvent>& events,
-                                                    const std::vector<StandInStart>& starts, bool recording) {
-    std::vector<Moment> moments = {
+void expect_registration_steps_under_their_captions(const std::vector<WindowEvent>& events) {
+    EXPECT_TRUE(in_order({
         caption_set(events, "正在注册插件....."),
         key_written(HKEY_CURRENT_USER, "Software\\qZ\\Skins"),
         key_written(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
@@ -131,50 +146,42 @@ void expect_registration_steps_under_their_captions(const std::vector<WindowEven
         key_written(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"),
         key_written(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings\\shell\\Restore\\command"),
         caption_set(events, "正在安装ASIO....."),
-    };
-    if (recording) moments.push_back(started(starts, "cmd", "regsvr32"));
-    moments.push_back(key_written(HKEY_CURRENT_USER, "Software\\qZTest\\asio"));
-    moments.push_back(caption_set(events, "正在安装配置文件....."));
-    moments.push_back(
-        key_written(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers"));
-    moments.push_back(key_written(HKEY_CURRENT_USER, mx8_checks::Key));
-    moments.push_back(caption_set(events, "正在安装驱动....."));
-    if (recording) moments.push_back(started(starts, "cmd", "devcon.exe"));
-    EXPECT_TRUE(in_order(moments));
+        asked_for(events, WindowEvent::ProgramStarted, "regsvr32"),
+        key_written(HKEY_CURRENT_USER, "Software\\qZTest\\asio"),
+        caption_set(events, "正在安装配置文件....."),
+        key_written(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers"),
+        key_written(HKEY_CURRENT_USER, mx8_checks::Key),
+        caption_set(events, "正在安装驱动....."),
+        asked_for(events, WindowEvent::ProgramStarted, "devcon.exe"),
+    }));
 }
 
-void expect_finishing_pauses(const std::vector<WindowEvent>& events, const Places& places,
-                             const std::vector<StandInStart>& starts, const std::string& layout_caption,
-                             const std::string& settings_command) {
+void expect_finishing_steps(const std::vector<WindowEvent>& events, const Places& places,
+                            const std::string& layout_caption, const std::string& settings_command) {
     const Moment identifying = caption_set(events, "正在识别型号.....");
     const Moment layout = caption_set(events, layout_caption);
-    const bool seven = layout_caption == "型号为7.1声卡";
-    Moment mixer = {"mixer started without arguments", 0};
-    for (const StandInStart& start : starts) {
-        if (start.stand_in == "qzmixer" && start.command_line == "\"" + places.install + "\\qzmixer.exe\"") {
-            mixer.time = start.created;
-            break;
-        }
-    }
-    const Moment web_page = started(starts, "qz_test_child", "record");
+    const Moment mixer = asked_for(events, WindowEvent::ShellOpened, places.install + "\\qzmixer.exe");
+    const Moment settings = asked_for(events, WindowEvent::ProgramStarted, settings_command);
+    const Moment web_page = asked_for(events, WindowEvent::ShellOpened, qz::links::WebPage);
     EXPECT_TRUE(at_least_apart(identifying, mixer, 500));
-    EXPECT_TRUE(at_least_apart(identifying, layout, seven ? 500 : 1100));
-    EXPECT_TRUE(at_least_apart(layout, web_page, seven ? 1200 : 600));
-    if (settings_command.empty()) return;
-    Moment settings = {"settings file's command started", 0};
-    for (const StandInStart& start : starts) {
-        if (start.stand_in == "cmd" && start.command_line == settings_command) {
-            settings.time = start.created;
-            EXPECT_EQ(start.show, SW_HIDE) << "the settings file's command runs hidden";
+    if (layout_caption == "型号为7.1声卡") {
+        EXPECT_TRUE(in_order({mixer, layout}));
+        EXPECT_TRUE(at_least_apart(layout, settings, 600));
+        EXPECT_TRUE(at_least_apart(settings, web_page, 600));
+    } else {
+        EXPECT_TRUE(at_least_apart(mixer, settings, 600));
+        EXPECT_TRUE(in_order({settings, layout}));
+        EXPECT_TRUE(at_least_apart(layout, web_page, 600));
+    }
+    // How each was asked for.
+    for (const WindowEvent& event : events) {
+        if (event.kind == WindowEvent::ProgramStarted && event.text == settings_command) {
+            EXPECT_EQ(event.show, SW_HIDE) << "the settings file's command runs hidden";
+        }
+        if (event.kind == WindowEvent::ShellOpened) {
+            EXPECT_EQ(event.show, SW_SHOWNORMAL) << "opened in a normal window: " << event.text;
         }
     }
-    if (seven) {
-        EXPECT_TRUE(at_least_apart(layout, settings, 600));
-    } else {
-        EXPECT_TRUE(at_least_apart(identifying, settings, 1100));
-        EXPECT_TRUE(in_order({settings, layout}));
-    }
-    EXPECT_TRUE(at_least_apart(settings, web_page, 600));
 }
 
 }  // namespace e2e

@@ -2,15 +2,13 @@
 //   sleep <ms> <file>          sleeps, then writes "done" to the file
 //   exit <code>                ends with that exit code
 //   record                     appends its command line, current folder and show state to
-//                              the file named by QZ_RECORD_FILE (and notes its start,
-//                              stand_in_trace.h)
+//                              the file named by QZ_RECORD_FILE
 //   message-box <title|->      shows the operations' message box, ends with its result
 //   end-program <file>         a window with an exit routine; a worker ends the program (7)
 //   close-window <file>        a window with an exit routine; the window is closed
 //   missing-function <file>    WOW64 functions looked up where they do not exist
 #include "program_lifecycle.h"
 #include "append_line.h"
-#include "stand_in_trace.h"
 #include "system_operations.h"
 
 #include <windows.h>
@@ -83,7 +81,6 @@ int main(int argc, char** argv) {
     }
     if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
     if (mode == "record") {
-        qztest::record_start("qz_test_child");
         const char* file = std::getenv("QZ_RECORD_FILE");
         if (!file) return 2;
         STARTUPINFOA startup{};

@@ -3,9 +3,9 @@
 // event set after each new record. Both are made by the test before it sets the hook; the
 // library finds them by the id of the process it was loaded into.
 //
-// There is one writer: the hook runs only on the one window thread it was set for. It fills a
-// record in first and then publishes it by raising `count`, so a reader that reads `count`
-// first sees whole records only.
+// The writers are threads of the watched program only; they append one at a time (a lock of
+// the library), each filling its record in first and then publishing it by raising `count`,
+// so a reader that reads `count` first sees whole records only, in the order they were made.
 #pragma once
 
 #include <windows.h>
@@ -15,23 +15,29 @@
 namespace qztest::window_record {
 
 enum Kind : std::int32_t {
-    TextSet = 1,      // WM_SETTEXT reached a child window
-    Shown = 2,        // WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW: a child window has been shown
-    Hidden = 3,       // WM_WINDOWPOSCHANGED with SWP_HIDEWINDOW: a child window has been hidden
-    PositionSet = 4,  // a progress bar's set-position message (WM_USER + 2) reached a child window
+    TextSet = 1,         // WM_SETTEXT reached a child window
+    Shown = 2,           // WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW: a child window has been shown
+    Hidden = 3,          // WM_WINDOWPOSCHANGED with SWP_HIDEWINDOW: a child window has been hidden
+    PositionSet = 4,     // a progress bar's set-position message (WM_USER + 2) reached a child window
+    ProgramStarted = 5,  // the program called CreateProcessA
+    ShellOpened = 6,     // the program called ShellExecuteA
 };
 
 constexpr UINT SetPositionMessage = WM_USER + 2;
 constexpr std::uint32_t Capacity = 8192;
-constexpr std::uint32_t TextBytes = 256;
+constexpr std::uint32_t TextBytes = 512;
 
 struct Record {
     std::int32_t kind;
-    std::int32_t control_id;
-    std::int64_t time;              // wall clock when the window got the message, FILETIME units
-    std::int32_t position;          // PositionSet: the position asked for
+    std::int32_t control_id;  // the child window's id; 0 for the program's calls
+    std::int64_t time;        // wall clock when the window got the message or the call was made
+    // PositionSet: the position asked for. ProgramStarted: the show state in the start-up
+    // information (-1: none given). ShellOpened: the show command.
+    std::int32_t value;
     std::int32_t nothing_to_paint;  // PositionSet: 1 when no part of the bar was waiting to be painted
-    char text[TextBytes];           // TextSet: the text as sent (narrow), zero-terminated, cut to fit
+    // TextSet: the text as sent (narrow). ProgramStarted: the command line (or the program
+    // when there is none). ShellOpened: the file. Zero-terminated, cut to fit.
+    char text[TextBytes];
 };
 
 struct Area {

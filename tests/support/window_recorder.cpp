@@ -70,26 +70,20 @@ std::vector<WindowEvent> WindowRecorder::events() const {
     LONG count = InterlockedCompareExchange(&shared->count, 0, 0);
     for (LONG i = 0; i < count; ++i) {
         const area::Record& record = shared->records[i];
-        WindowEvent event{static_cast<WindowEvent::Kind>(record.kind), record.control_id, record.time, {}};
-        if (record.kind == area::TextSet) {
-            event.text.assign(record.text, strnlen(record.text, area::TextBytes));
+        WindowEvent event{static_cast<WindowEvent::Kind>(record.kind), record.control_id, record.time,
+                          std::string(record.text, strnlen(record.text, area::TextBytes))};
+        if (record.kind == area::PositionSet) {
+            event.position = record.value;
+            event.bar_painted = record.nothing_to_paint != 0;
+        } else if (record.kind == area::ProgramStarted || record.kind == area::ShellOpened) {
+            event.show = record.value;
         }
-        event.position = record.position;
-        event.bar_painted = record.nothing_to_paint != 0;
         events.push_back(event);
     }
     if (InterlockedCompareExchange(&shared->lost, 0, 0) != 0) {
         ADD_FAILURE() << "the window record is full: later events were lost";
     }
     return events;
-}
-
-std::vector<std::string> WindowRecorder::texts(int control_id) const {
-    std::vector<std::string> texts;
-    for (const WindowEvent& event : events()) {
-        if (event.kind == WindowEvent::TextSet && event.control_id == control_id) texts.push_back(event.text);
-    }
-    return texts;
 }
 
 bool WindowRecorder::wait_until(const std::function<bool(const std::vector<WindowEvent>&)>& done,
@@ -114,17 +108,27 @@ bool WindowRecorder::wait_for_text(int control_id, const std::string& text, DWOR
 }
 
 std::string describe(const std::vector<WindowEvent>& events) {
-    static const char* const kinds[] = {"?", "text", "shown", "hidden", "position"};
+    static const char* const kinds[] = {"?", "text", "shown", "hidden", "position", "started", "opened"};
     std::string listing;
     for (const WindowEvent& event : events) {
         char line[96];
         std::snprintf(line, sizeof(line), "%9.1f ms  %-8s %d",
                       milliseconds_between(events.front().time, event.time),
-                      kinds[event.kind >= 1 && event.kind <= 4 ? event.kind : 0], event.control_id);
+                      kinds[event.kind >= 1 && event.kind <= 6 ? event.kind : 0], event.control_id);
         listing += line;
-        if (event.kind == WindowEvent::TextSet) listing += " [" + event.text + "]";
-        if (event.kind == WindowEvent::PositionSet) {
+        switch (event.kind) {
+        case WindowEvent::TextSet:
+            listing += " [" + event.text + "]";
+            break;
+        case WindowEvent::PositionSet:
             listing += " " + std::to_string(event.position) + (event.bar_painted ? " painted" : " unpainted");
+            break;
+        case WindowEvent::ProgramStarted:
+        case WindowEvent::ShellOpened:
+            listing += " show " + std::to_string(event.show) + " [" + event.text + "]";
+            break;
+        default:
+            break;
         }
         listing += "\n";
     }
@@ -140,10 +144,11 @@ std::size_t find_event(const std::vector<WindowEvent>& events, WindowEvent::Kind
     return events.size();
 }
 
-std::int64_t wall_clock_now() {
-    FILETIME time{};
-    GetSystemTimeAsFileTime(&time);
-    return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+std::size_t find_start(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, const std::string& part) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind == kind && events[i].text.find(part) != std::string::npos) return i;
+    }
+    return events.size();
 }
 
 double milliseconds_between(std::int64_t earlier, std::int64_t later) {
