@@ -55,6 +55,14 @@ Moment asked_for(const std::vector<WindowEvent>& events, WindowEvent::Kind kind,
     return {asked + (at < events.size() ? events[at].text : part), at < events.size() ? events[at].time : 0};
 }
 
+Moment returned_from(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, const std::string& part) {
+    std::size_t at = find_start(events, kind, part);
+    Moment moment = asked_for(events, kind, part);
+    moment.what += ", returned";
+    moment.time = at < events.size() ? events[at].returned : 0;
+    return moment;
+}
+
 Moment key_written(HKEY root, const std::string& key) {
     qz::RegKey open;
     FILETIME written{};
@@ -160,17 +168,20 @@ void expect_finishing_steps(const std::vector<WindowEvent>& events, const Places
                             const std::string& layout_caption, const std::string& settings_command) {
     const Moment identifying = caption_set(events, "正在识别型号.....");
     const Moment layout = caption_set(events, layout_caption);
-    const Moment mixer = asked_for(events, WindowEvent::ShellOpened, places.install + "\\qzmixer.exe");
+    const std::string mixer_file = places.install + "\\qzmixer.exe";
+    const Moment mixer = asked_for(events, WindowEvent::ShellOpened, mixer_file);
+    const Moment mixer_returned = returned_from(events, WindowEvent::ShellOpened, mixer_file);
     const Moment settings = asked_for(events, WindowEvent::ProgramStarted, settings_command);
+    const Moment settings_returned = returned_from(events, WindowEvent::ProgramStarted, settings_command);
     const Moment web_page = asked_for(events, WindowEvent::ShellOpened, qz::links::WebPage);
     EXPECT_TRUE(at_least_apart(identifying, mixer, 500));
     if (layout_caption == "型号为7.1声卡") {
-        EXPECT_TRUE(in_order({mixer, layout}));
+        EXPECT_TRUE(in_order({mixer_returned, layout}));
         EXPECT_TRUE(at_least_apart(layout, settings, 600));
-        EXPECT_TRUE(at_least_apart(settings, web_page, 600));
+        EXPECT_TRUE(at_least_apart(settings_returned, web_page, 600));
     } else {
-        EXPECT_TRUE(at_least_apart(mixer, settings, 600));
-        EXPECT_TRUE(in_order({settings, layout}));
+        EXPECT_TRUE(at_least_apart(mixer_returned, settings, 600));
+        EXPECT_TRUE(in_order({settings_returned, layout}));
         EXPECT_TRUE(at_least_apart(layout, web_page, 600));
     }
     // How each was asked for.

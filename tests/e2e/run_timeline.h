@@ -27,6 +27,9 @@ Moment caption_set(const std::vector<qztest::WindowEvent>& events, const std::st
 // open a file (ShellOpened) whose command line or file holds `part`.
 Moment asked_for(const std::vector<qztest::WindowEvent>& events, qztest::WindowEvent::Kind kind,
                  const std::string& part);
+// When that call returned.
+Moment returned_from(const std::vector<qztest::WindowEvent>& events, qztest::WindowEvent::Kind kind,
+                     const std::string& part);
 // When the key was last written.
 Moment key_written(HKEY root, const std::string& key);
 
@@ -54,11 +57,12 @@ void expect_unpacking_progress(const std::vector<qztest::WindowEvent>& events);
 // first command.
 void expect_registration_steps_under_their_captions(const std::vector<qztest::WindowEvent>& events);
 // The finishing's order and pauses, from "正在识别型号....." on: the mixer opened at least
-// 500 ms after it; for 7.1 the layout caption after that, the settings file's command at
-// least 600 ms after the caption; for 5.1 the settings file's command at least 600 ms after
-// the mixer and the caption after the command; the web page at least 600 ms after the last
-// of them. The mixer and the web page are opened in a normal window, the settings file's
-// command (`settings_command`) is run hidden.
+// 500 ms after it; for 7.1 the layout caption once the mixer's call has returned and the
+// settings file's command at least 600 ms after the caption; for 5.1 the settings file's
+// command at least 600 ms after the mixer's call returned and the caption once the command's
+// call has returned; the web page at least 600 ms after the settings file's command (7.1) or
+// the caption (5.1). The mixer and the web page are opened in a normal window, the settings
+// file's command (`settings_command`) is run hidden.
 void expect_finishing_steps(const std::vector<qztest::WindowEvent>& events, const Places& places,
                             const std::string& layout_caption, const std::string& settings_command);
 

@@ -21,6 +21,7 @@ enum Kind : std::int32_t {
     PositionSet = 4,     // a progress bar's set-position message (WM_USER + 2) reached a child window
     ProgramStarted = 5,  // the program called CreateProcessA
     ShellOpened = 6,     // the program called ShellExecuteA
+    CallReturned = 7,    // the call of record `control_id` (a ProgramStarted or ShellOpened) returned
 };
 
 constexpr UINT SetPositionMessage = WM_USER + 2;
@@ -29,7 +30,7 @@ constexpr std::uint32_t TextBytes = 512;
 
 struct Record {
     std::int32_t kind;
-    std::int32_t control_id;  // the child window's id; 0 for the program's calls
+    std::int32_t control_id;  // the child window's id; 0 for a call; CallReturned: the call's record
     std::int64_t time;        // wall clock when the window got the message or the call was made
     // PositionSet: the position asked for. ProgramStarted: the show state in the start-up
     // information (-1: none given). ShellOpened: the show command.

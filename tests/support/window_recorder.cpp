@@ -68,8 +68,16 @@ std::vector<WindowEvent> WindowRecorder::events() const {
     if (!shared) return events;
     // The count first: every record below it is whole.
     LONG count = InterlockedCompareExchange(&shared->count, 0, 0);
+    std::vector<std::size_t> place_of_record;  // the event of each record (a return has none)
     for (LONG i = 0; i < count; ++i) {
         const area::Record& record = shared->records[i];
+        place_of_record.push_back(events.size());
+        if (record.kind == area::CallReturned) {
+            if (record.control_id >= 0 && record.control_id < i) {
+                events[place_of_record[record.control_id]].returned = record.time;
+            }
+            continue;
+        }
         WindowEvent event{static_cast<WindowEvent::Kind>(record.kind), record.control_id, record.time,
                           std::string(record.text, strnlen(record.text, area::TextBytes))};
         if (record.kind == area::PositionSet) {
@@ -126,6 +134,12 @@ std::string describe(const std::vector<WindowEvent>& events) {
         case WindowEvent::ProgramStarted:
         case WindowEvent::ShellOpened:
             listing += " show " + std::to_string(event.show) + " [" + event.text + "]";
+            if (event.returned) {
+                char returned[48];
+                std::snprintf(returned, sizeof(returned), " returned after %.1f ms",
+                              milliseconds_between(event.time, event.returned));
+                listing += returned;
+            }
             break;
         default:
             break;

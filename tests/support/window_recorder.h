@@ -8,8 +8,9 @@
 //     of the state, and sent once the new state can be read),
 //     a progress bar's position set (WM_USER + 2), with whether the bar's earlier state had
 //     been painted by then (no part of it waiting to be painted);
-//   on any thread of the program, each call of its own CreateProcessA and ShellExecuteA, at
-//   the moment of the call (the started program may take long to come up).
+//   on any thread of the program, each call of its own CreateProcessA and ShellExecuteA, when
+//   it was made and when it returned (the started program may take long to come up, and the
+//   call itself may take long).
 // A text or a position is recorded as the window gets it, before it has taken it; a show or a
 // hide once it has been done. Nothing is polled: a text that lasts a microsecond is recorded,
 // and nothing from before the recorder was attached is ever seen. The library comes into the
@@ -38,6 +39,7 @@ struct WindowEvent {
     bool bar_painted = false;  // PositionSet: the bar's earlier state had been painted
     int show = -1;             // ProgramStarted: the start-up information's show state (-1:
                                // none given); ShellOpened: the show command
+    std::int64_t returned = 0;  // ProgramStarted, ShellOpened: when the call returned (0: not yet)
 };
 
 class WindowRecorder {

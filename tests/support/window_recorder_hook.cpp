@@ -37,19 +37,31 @@ std::int64_t now() {
 }
 
 // Takes the time and appends: one writer at a time, so the records' order is their times'.
-void append(Record entry) {
-    if (!area) return;
+// Returns the record's place (-1: not recorded).
+LONG append(Record entry) {
+    if (!area) return -1;
     AcquireSRWLockExclusive(&appending);
     entry.time = now();
     LONG at = area->count;
     if (at >= static_cast<LONG>(Capacity)) {
         InterlockedIncrement(&area->lost);
+        at = -1;
     } else {
         area->records[at] = entry;
         InterlockedExchange(&area->count, at + 1);  // a full barrier: the record first
     }
     ReleaseSRWLockExclusive(&appending);
     if (new_record) SetEvent(new_record);
+    return at;
+}
+
+// Notes that the call noted at `call` has returned: a pause after a call is measured from here.
+void note_return(LONG call) {
+    if (call < 0) return;
+    Record entry{};
+    entry.kind = CallReturned;
+    entry.control_id = call;
+    append(entry);
 }
 
 void copy_text(Record& entry, const char* text) {
@@ -99,9 +111,13 @@ BOOL WINAPI noted_create_process(LPCSTR program, LPSTR command_line, LPSECURITY_
     entry.kind = ProgramStarted;
     entry.value = startup && (startup->dwFlags & STARTF_USESHOWWINDOW) ? startup->wShowWindow : -1;
     copy_text(entry, command_line ? command_line : program);
-    append(entry);
-    return create_process(program, command_line, process_security, thread_security, inherit, flags, environment,
-                          folder, startup, process);
+    const LONG call = append(entry);
+    const BOOL created = create_process(program, command_line, process_security, thread_security, inherit, flags,
+                                        environment, folder, startup, process);
+    const DWORD error = GetLastError();
+    note_return(call);
+    SetLastError(error);
+    return created;
 }
 
 HINSTANCE WINAPI noted_shell_execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder,
@@ -110,8 +126,12 @@ HINSTANCE WINAPI noted_shell_execute(HWND owner, LPCSTR verb, LPCSTR file, LPCST
     entry.kind = ShellOpened;
     entry.value = show;
     copy_text(entry, file);
-    append(entry);
-    return shell_execute(owner, verb, file, parameters, folder, show);
+    const LONG call = append(entry);
+    HINSTANCE result = shell_execute(owner, verb, file, parameters, folder, show);
+    const DWORD error = GetLastError();
+    note_return(call);
+    SetLastError(error);
+    return result;
 }
 
 bool started = false;
