@@ -82,7 +82,9 @@ std::vector<DWORD> running_descendants(DWORD pid);
 // nothing outlives the test. Returns how many it had to end.
 int end_leftover_children(DWORD pid, DWORD grace_ms);
 
-// Generous limits: the 32-bit prefix runs under an emulator.
-constexpr DWORD InstallationTimeoutMs = 420000;
+// The longest wait for one step of an installation (the unpacking, the registrations, the
+// driver step): generous, as the 32-bit programs may run under an emulator on a busy machine,
+// and below the cases' time limits, so that a step that never ends fails with its message.
+constexpr DWORD InstallationTimeoutMs = 180000;
 
 }  // namespace e2e
