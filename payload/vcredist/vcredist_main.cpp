@@ -5,6 +5,11 @@
 // that a later installation finds the run-time installed: the REG_SZ value "ProductName"
 // under HKEY_CLASSES_ROOT\Installer\Products\6471EC68FFE9C9C3785518AE9830CA43 (the packed
 // product code). Without /q it only says what it is and installs nothing.
+//
+// When an end-to-end test holds the stand-ins, it waits for the test before the quiet setup
+// (stand_in_hold.h): an installer that waited for the redistributable would stall there.
+#include "stand_in_hold.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -38,7 +43,10 @@ bool record_product() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    if (quiet_requested()) return record_product() ? 0 : 1603;
+    if (quiet_requested()) {
+        qztest::wait_while_held();
+        return record_product() ? 0 : 1603;
+    }
     MessageBoxA(nullptr,
                 "Stand-in of the 2008 run-time redistributable (x86). Run it with /q to record "
                 "the product as installed.",

@@ -5,13 +5,16 @@
 //
 // It appends its command line exactly as received (GBK bytes) and CR LF to "cmd-commands.log"
 // in its own folder, then does what Windows' command processor does with it:
-//   cmd /c "<document>"   a single quoted path of an existing file that is no program: opens
-//                         it through its file type's association (ShellExecuteA, default
-//                         verb, normal window) and ends with 0 (1 when the shell refused).
-//                         Wine's own cmd does not open documents, so this is done here.
+//   cmd /c "<document>"   a single quoted path of an existing file that is no program: when
+//                         the test holds the stand-ins (stand_in_hold.h), waits for it
+//                         first; then opens the document through its file type's
+//                         association (ShellExecuteA, default verb, normal window) and ends
+//                         with 0 (1 when the shell refused). Wine's own cmd does not open
+//                         documents, so this is done here.
 //   anything else         runs the real command processor of the system folder with the same
 //                         arguments, waits for it and ends with its exit code.
 #include "append_line.h"
+#include "stand_in_hold.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -102,6 +105,7 @@ int main() {
     std::string arguments = arguments_of(line);
     std::string document = document_of(arguments);
     if (!document.empty()) {
+        qztest::wait_while_held();
         HINSTANCE result = ShellExecuteA(nullptr, nullptr, document.c_str(), nullptr, nullptr,
                                          SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : 1;

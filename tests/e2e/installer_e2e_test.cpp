@@ -1,7 +1,10 @@
 // End-to-end runs of the real installer, qZ-Audio-driver.exe of the build, under Wine: a
 // user's clicks on its window on test machines with fixture PCI cards, its message boxes read
 // and closed, then the state it left checked: files, registry, shortcuts, what the stand-in
-// programs recorded, and the exit code.
+// programs recorded, and the exit code. What happens to the window's units (texts set, units
+// shown and hidden, progress positions) and the installer's calls that start programs are
+// recorded inside the installer, in order and with the time, by the window recorder's hook,
+// so the order and the pauses of the steps are checked on one clock.
 //
 // Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and (in
 // the cases with CommandProcessor::Real) Wine's command processor. Stand-ins of this project:
@@ -16,7 +19,9 @@
 #include "installer_window_driver.h"
 #include "link_settings.h"
 #include "pci_fixture.h"
+#include "run_timeline.h"
 #include "unit_ids.h"
+#include "window_recorder.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +37,23 @@ namespace {
 
 const std::string ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
-const std::vector<std::string> AllCaptions = {
-    "正在解压文件.....", "正在注册插件.....", "正在关联文件.....", "正在安装ASIO.....",
-    "正在安装配置文件.....", "正在安装驱动.....", "正在识别型号.....", "型号为7.1声卡", "型号为5.1声卡"};
+// The captions of one install click up to the driver step, in order.
+const std::vector<std::string> InstallCaptions = {"正在解压文件.....", "正在注册插件.....", "正在关联文件.....",
+                                                  "正在安装ASIO.....", "正在安装配置文件.....", "正在安装驱动....."};
+
+// The captions of a successful installation, in order.
+std::vector<std::string> success_captions(const std::string& layout_caption) {
+    std::vector<std::string> captions = InstallCaptions;
+    captions.push_back("正在识别型号.....");
+    captions.push_back(layout_caption);
+    return captions;
+}
+
+// The worker's first caption follows the run-time redistributable's start at once: the
+// installer waits at most a second for the new process to be ready for input. A bound far
+// above that, for a busy machine; an installer that waited for the held setup would never
+// get there.
+constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
 
 void set_shell_folder(const char* name, const std::string& path) {
     HKEY key = nullptr;
@@ -95,15 +114,21 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    // Waits until a caption that only the worker sets shows: the window's thread has
-    // returned from the install click and answers again.
-    static bool wait_for_worker(const CaptionRecorder& captions) {
-        return eventually(
-            [&] {
-                std::vector<std::string> seen = captions.captions();
-                return !seen.empty() && seen.back() != "" && seen.back() != "正在解压文件.....";
-            },
-            InstallationTimeoutMs);
+    // Waits until the worker's first caption has been set: the window's thread has returned
+    // from the install click (the worker starts last) and the worker runs.
+    static bool wait_for_worker(const WindowRecorder& recorder) {
+        return recorder.wait_for_text(ids::StatusLine, "正在注册插件.....", InstallationTimeoutMs);
+    }
+
+    // Where the last install click set its first caption (events.size(): no click yet).
+    static std::size_t last_click(const std::vector<WindowEvent>& events) {
+        const std::string unpacking = "正在解压文件.....";
+        std::size_t last = events.size();
+        for (std::size_t at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking);
+             at < events.size(); at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking, at + 1)) {
+            last = at;
+        }
+        return last;
     }
 
     // Clicks the install button and answers the message box that ends the driver step.
@@ -119,8 +144,20 @@ protected:
         EXPECT_FALSE(window.shown(ids::LicenceView));
         EXPECT_EQ(window.progress(ids::ProgressBar), 100);
     }
-    void expect_idle_again(const InstallerWindow& window) {
-        EXPECT_TRUE(eventually([&] { return window.shown(ids::InstallButton); }, 30000));
+    // Waits for the return to the idle state after the last install click (the install button
+    // shown, the status line and the progress bar hidden) and checks what the units keep.
+    void expect_idle_again(const InstallerWindow& window, const WindowRecorder& recorder) {
+        EXPECT_TRUE(recorder.wait_until(
+            [&](const std::vector<WindowEvent>& events) {
+                const std::size_t click = last_click(events);
+                return click < events.size() &&
+                       find_event(events, WindowEvent::Shown, ids::InstallButton, nullptr, click) < events.size() &&
+                       find_event(events, WindowEvent::Hidden, ids::StatusLine, nullptr, click) < events.size() &&
+                       find_event(events, WindowEvent::Hidden, ids::ProgressBar, nullptr, click) < events.size();
+            },
+            30000))
+            << describe(recorder.events());
+        EXPECT_TRUE(window.shown(ids::InstallButton));
         EXPECT_FALSE(window.shown(ids::StatusLine));
         EXPECT_FALSE(window.shown(ids::ProgressBar));
         EXPECT_EQ(window.text(ids::StatusLine), "正在安装驱动.....") << "a hidden status line keeps its caption";
@@ -169,14 +206,24 @@ TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     window.click_button(ids::AgreementBox);
     ASSERT_EQ(window.ticked(ids::AgreementBox), BST_UNCHECKED);
+    // Sent, not posted: the click handler has returned when this returns.
     window.click_button(ids::InstallButton);
     EXPECT_TRUE(window.shown(ids::LicenceView));
     EXPECT_TRUE(window.shown(ids::InstallButton));
     EXPECT_FALSE(window.shown(ids::StatusLine));
     EXPECT_FALSE(window.shown(ids::ProgressBar));
-    Sleep(3000);  // a worker, had one started, would have written by now
+    // The handler showed the licence view and changed nothing else. Everything an install
+    // writes comes after the busy state's caption, on the window's thread inside the handler
+    // or on the worker that the handler starts last: with no caption set, nothing can be
+    // written later either, so the checks below need no wait.
+    const std::vector<WindowEvent> events = recorder.events();
+    ASSERT_EQ(events.size(), 1u) << describe(events);
+    EXPECT_EQ(events[0].kind, WindowEvent::Shown);
+    EXPECT_EQ(events[0].control_id, ids::LicenceView);
     EXPECT_FALSE(folder_exists(places_.install));
     EXPECT_FALSE(file_exists(places_.temp + "\\qZ Audio Driver.temp"));
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver",
@@ -213,15 +260,36 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     ASSERT_TRUE(devices.add(c.card));
     const std::string instance = pci_card(c.card)->instance_id;
     const std::string web_page_record = record_web_pages();
+    const bool recording = c.command_processor == CommandProcessor::Recording;
+    // The run-time redistributable's setup and the opening of the settings file wait until the
+    // installer has ended: an installer that waited for either would stall.
+    StandInHold hold;
     InstallerCopy copy(c.command_processor);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
-    CaptionRecorder captions(window.unit(ids::StatusLine));
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     if (c.pictures) {
         EXPECT_TRUE(save_window_picture(window, artefact("e2e-idle")));
     }
+    // An open licence view: the busy state hides it.
+    window.click_label(ids::LicenceLink);
+    ASSERT_TRUE(window.shown(ids::LicenceView));
 
     post_click(window, ids::InstallButton);
+    std::size_t runtime = 0;
+    ASSERT_TRUE(recorder.wait_until(
+        [&](const std::vector<WindowEvent>& events) {
+            runtime = find_start(events, WindowEvent::ProgramStarted, "vcredist_x86.exe");
+            return runtime < events.size();
+        },
+        InstallationTimeoutMs))
+        << "the run-time redistributable was never started\n" << describe(recorder.events());
+    ASSERT_TRUE(recorder.wait_for_text(ids::StatusLine, "正在注册插件.....", RegistrationsAfterRuntimeStartMs))
+        << "the installer waits for the run-time redistributable's setup\n" << describe(recorder.events());
+    const int runtime_show = recorder.events()[runtime].show;
+    EXPECT_TRUE(runtime_show == -1 || runtime_show == SW_SHOWNORMAL)
+        << "the run-time redistributable starts in a normal window, not " << runtime_show;
     HWND box = wait_for_message_box(window, InstallationTimeoutMs);
     ASSERT_NE(box, nullptr) << "no message box";
     expect_busy(window);
@@ -232,9 +300,18 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_FALSE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
 
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
-    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
-                                  {"正在安装驱动.....", "正在识别型号.....", c.layout_caption}));
+    EXPECT_EQ(window.wait(120000), 0) << "exit code (the settings file's command is still held: not waited for)";
+    hold.release();
+    const std::vector<WindowEvent> events = recorder.events();
+    EXPECT_TRUE(captions_were(events, success_captions(c.layout_caption)));
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events[0].kind == WindowEvent::Shown && events[0].control_id == ids::LicenceView) << describe(events);
+    expect_busy_state_entered(events, 1);
+    expect_unpacking_progress(events);
+    if (recording) {
+        // The settings file opened through its association once released.
+        EXPECT_TRUE(eventually([&] { return mixer_starts(places_).size() >= 2; }, 60000));
+    }
     expect_everything_written(1, {"qzmixer-commands.log"});
     // The family's web page, handed to the shell with its default verb. (Wine's shell turns
     // a "www." address into an "http://" one and opens that hidden, whatever show command it
@@ -245,10 +322,13 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
               std::string::npos)
         << file_text(web_page_record);
 
+    expect_registration_steps_under_their_captions(events);
+    expect_finishing_steps(events, places_, c.layout_caption, settings_command(c.settings_file));
+
     const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
     std::vector<std::string> starts = mixer_starts(places_);
     EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
-    if (c.command_processor == CommandProcessor::Recording) {
+    if (recording) {
         // The driver step's rescan, the procedure's two, the update, the re-checks' rescans,
         // then the settings file.
         std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
@@ -304,10 +384,11 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
-    CaptionRecorder captions(window.unit(ids::StatusLine));
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     post_click(window, ids::InstallButton);
     // The licence link works while the worker runs; the return to idle leaves the view alone.
-    ASSERT_TRUE(wait_for_worker(captions));
+    ASSERT_TRUE(wait_for_worker(recorder)) << describe(recorder.events());
     window.click_label(ids::LicenceLink);
     EXPECT_TRUE(window.shown(ids::LicenceView));
     MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
@@ -318,9 +399,9 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     EXPECT_EQ(seen.text, expected);
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
-    expect_idle_again(window);
+    expect_idle_again(window, recorder);
     EXPECT_TRUE(window.shown(ids::LicenceView));
-    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions, {"正在安装驱动....."}));
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
     expect_everything_written();
     // No settings file is opened after a failure.
     EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
@@ -346,20 +427,23 @@ TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     MessageBoxSeen first = install(window);
     EXPECT_EQ(first.text, "未检出到可用的设备");
-    expect_idle_again(window);
+    expect_idle_again(window, recorder);
 
     // The card is there now; the same window installs again from the start.
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
-    CaptionRecorder captions(window.unit(ids::StatusLine));
     MessageBoxSeen second = install(window);
     EXPECT_EQ(second.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
     EXPECT_FALSE(second.error_icon);
     EXPECT_EQ(window.wait(120000), 0) << "exit code";
-    EXPECT_TRUE(captions_in_order(captions.captions(), AllCaptions,
-                                  {"正在安装驱动.....", "正在识别型号.....", "型号为5.1声卡"}));
+    // Every caption of both runs, the second from the start again.
+    std::vector<std::string> captions = InstallCaptions;
+    for (const std::string& caption : success_captions("型号为5.1声卡")) captions.push_back(caption);
+    EXPECT_TRUE(captions_were(recorder.events(), captions));
     expect_everything_written(2, {"qzmixer-commands.log"});
     std::vector<std::string> expected = expected_commands({"rescan", "rescan", "rescan"}, {});
     std::vector<std::string> again = expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
@@ -397,10 +481,13 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     // The card carries the family's driver now: the second run ends in result 2.
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     MessageBoxSeen seen = install(window);
     EXPECT_EQ(seen.text, "你已经安装过：" + pci_device_description(pci_card("emu10k1")->instance_id) +
                              "  --请卸载后重启在安装");
-    expect_idle_again(window);
+    expect_idle_again(window, recorder);
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
     EXPECT_EQ(window.close(), 0);
 
     EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"), std::vector<std::string>{""})
@@ -451,15 +538,13 @@ TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
-    CaptionRecorder captions(window.unit(ids::StatusLine));
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     post_click(window, ids::InstallButton);
     if (c.caption) {
-        ASSERT_TRUE(eventually(
-            [&] {
-                std::vector<std::string> seen = captions.captions();
-                return std::find(seen.begin(), seen.end(), c.caption) != seen.end();
-            },
-            InstallationTimeoutMs));
+        // The caption has been set this moment: the worker is at that step now.
+        ASSERT_TRUE(recorder.wait_for_text(ids::StatusLine, c.caption, InstallationTimeoutMs))
+            << describe(recorder.events());
     } else {
         ASSERT_NE(wait_for_message_box(window, InstallationTimeoutMs), nullptr);
     }

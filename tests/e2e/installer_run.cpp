@@ -47,33 +47,18 @@ std::vector<std::string> InstallerCopy::commands() const {
     return lines_of(read_file(folder_.file("cmd-commands.log")));
 }
 
-CaptionRecorder::CaptionRecorder(HWND status_line)
-    : status_line_(status_line), thread_([this] { poll(); }) {}
-
-CaptionRecorder::~CaptionRecorder() {
-    stop_ = true;
-    thread_.join();
+StandInHold::StandInHold() {
+    const std::string name = "qz-e2e-hold-" + std::to_string(GetCurrentProcessId());
+    released_.reset(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+    SetEnvironmentVariableA("QZ_HOLD_EVENT", name.c_str());
 }
 
-void CaptionRecorder::poll() {
-    while (!stop_) {
-        char text[512] = {};
-        DWORD_PTR copied = 0;
-        // The window's thread does not answer while it unpacks: do not hang on it.
-        if (SendMessageTimeoutA(status_line_, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                                SMTO_ABORTIFHUNG, 200, &copied)) {
-            std::string caption(text, std::min<std::size_t>(copied, sizeof(text)));
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (captions_.empty() || captions_.back() != caption) captions_.push_back(caption);
-        }
-        Sleep(20);
-    }
+StandInHold::~StandInHold() {
+    release();
+    SetEnvironmentVariableA("QZ_HOLD_EVENT", nullptr);
 }
 
-std::vector<std::string> CaptionRecorder::captions() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return captions_;
-}
+void StandInHold::release() { SetEvent(released_.get()); }
 
 void post_click(const InstallerWindow& window, int control_id) {
     PostMessageA(window.unit(control_id), BM_CLICK, 0, 0);
@@ -150,32 +135,6 @@ int end_leftover_children(DWORD pid, DWORD grace_ms) {
         CloseHandle(process);
     }
     return ended;
-}
-
-::testing::AssertionResult captions_in_order(const std::vector<std::string>& seen,
-                                             const std::vector<std::string>& expected,
-                                             const std::vector<std::string>& required) {
-    std::string listing;
-    for (const std::string& caption : seen) listing += "[" + caption + "] ";
-    std::ptrdiff_t last = -1;
-    for (const std::string& caption : seen) {
-        if (caption.empty()) continue;  // before the first caption is set
-        auto found = std::find(expected.begin(), expected.end(), caption);
-        if (found == expected.end()) {
-            return ::testing::AssertionFailure() << "unexpected caption " << caption << " in " << listing;
-        }
-        std::ptrdiff_t index = found - expected.begin();
-        if (index <= last) {
-            return ::testing::AssertionFailure() << "caption out of order: " << caption << " in " << listing;
-        }
-        last = index;
-    }
-    for (const std::string& caption : required) {
-        if (std::find(seen.begin(), seen.end(), caption) == seen.end()) {
-            return ::testing::AssertionFailure() << "caption never seen: " << caption << " in " << listing;
-        }
-    }
-    return ::testing::AssertionSuccess() << listing;
 }
 
 }  // namespace e2e

@@ -1,18 +1,17 @@
 // One run of the real installer as a user meets it: a copy of qZ-Audio-driver.exe in a folder
 // of the test's own (optionally with the recording command processor beside it), its window,
-// a record of the status line's captions, the message boxes, and the exit code.
+// the message boxes, and the exit code. (What happens to the window's units, and the programs
+// the installer starts, are recorded by qztest::WindowRecorder.)
 #pragma once
 
 #include "installer_window_driver.h"
+#include "win32_handles.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -36,23 +35,19 @@ private:
     std::string program_;
 };
 
-// Polls the status line every 20 ms on a thread of its own and keeps each caption that
-// differs from the one before it.
-class CaptionRecorder {
+// Holds the stand-ins that may be held (the run-time redistributable's setup, the command
+// processor's opening of a document) until release() or the end of the object: a program that
+// waited for one of them stalls meanwhile.
+class StandInHold {
 public:
-    explicit CaptionRecorder(HWND status_line);
-    ~CaptionRecorder();
-    CaptionRecorder(const CaptionRecorder&) = delete;
-    CaptionRecorder& operator=(const CaptionRecorder&) = delete;
-    std::vector<std::string> captions() const;
+    StandInHold();
+    ~StandInHold();
+    StandInHold(const StandInHold&) = delete;
+    StandInHold& operator=(const StandInHold&) = delete;
+    void release();
 
 private:
-    void poll();
-    HWND status_line_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> captions_;
-    std::thread thread_;
+    qz::UniqueHandle released_;
 };
 
 // Clicks a button without waiting for its handler (the install click runs the whole
@@ -80,12 +75,6 @@ struct MessageBoxSeen {
 MessageBoxSeen answer_message_box(const qztest::InstallerWindow& window, DWORD timeout_ms,
                                   const std::string& screenshot = "");
 
-// Whether the captions are in the order of `expected` (each at most once, none foreign) and
-// hold every one of `required`.
-::testing::AssertionResult captions_in_order(const std::vector<std::string>& seen,
-                                             const std::vector<std::string>& expected,
-                                             const std::vector<std::string>& required);
-
 // The programs that `pid` started, and theirs, still running now (ids).
 std::vector<DWORD> running_descendants(DWORD pid);
 // Gives the programs that the (ended) process `pid` left running `grace_ms` to end by
@@ -93,7 +82,9 @@ std::vector<DWORD> running_descendants(DWORD pid);
 // nothing outlives the test. Returns how many it had to end.
 int end_leftover_children(DWORD pid, DWORD grace_ms);
 
-// Generous limits: the 32-bit prefix runs under an emulator.
-constexpr DWORD InstallationTimeoutMs = 420000;
+// The longest wait for one step of an installation (the unpacking, the registrations, the
+// driver step): generous, as the 32-bit programs may run under an emulator on a busy machine,
+// and below the cases' time limits, so that a step that never ends fails with its message.
+constexpr DWORD InstallationTimeoutMs = 180000;
 
 }  // namespace e2e

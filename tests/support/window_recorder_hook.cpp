@@ -1,0 +1,206 @@
+// The window recorder's hook library (qz_window_recorder.dll). A test sets its procedure as a
+// WH_CALLWNDPROC hook for the window thread of another program; the system loads the library
+// into that program and calls the procedure on that thread for every message sent to one of
+// its windows, before the window procedure runs. The procedure notes the changes of child
+// windows that tests look at (window_record_area.h) and passes every message on unchanged.
+//
+// At its first call it also redirects the program's own imports of CreateProcessA and
+// ShellExecuteA through noting wrappers, so that the moment the program asks for another
+// program (before that program's start-up, which may take long) lies on the same record.
+#include "window_record_area.h"
+
+#include <shellapi.h>
+
+namespace {
+
+using namespace qztest::window_record;
+
+// The area and event of this process, opened at the first call and kept until the process
+// ends: the hooked thread may get messages up to its last moment.
+Area* area = nullptr;
+HANDLE new_record = nullptr;
+SRWLOCK appending = SRWLOCK_INIT;
+
+// The wall clock at full resolution, so that records compare with the registry's write times
+// of the same moments. (The plain system time may tick in milliseconds.)
+std::int64_t now() {
+    using Precise = void(WINAPI*)(FILETIME*);
+    static const Precise precise = reinterpret_cast<Precise>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+    FILETIME time{};
+    if (precise) {
+        precise(&time);
+    } else {
+        GetSystemTimeAsFileTime(&time);
+    }
+    return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Takes the time and appends: one writer at a time, so the records' order is their times'.
+// Returns the record's place (-1: not recorded).
+LONG append(Record entry) {
+    if (!area) return -1;
+    AcquireSRWLockExclusive(&appending);
+    entry.time = now();
+    LONG at = area->count;
+    if (at >= static_cast<LONG>(Capacity)) {
+        InterlockedIncrement(&area->lost);
+        at = -1;
+    } else {
+        area->records[at] = entry;
+        InterlockedExchange(&area->count, at + 1);  // a full barrier: the record first
+    }
+    ReleaseSRWLockExclusive(&appending);
+    if (new_record) SetEvent(new_record);
+    return at;
+}
+
+// Notes that the call noted at `call` has returned: a pause after a call is measured from here.
+void note_return(LONG call) {
+    if (call < 0) return;
+    Record entry{};
+    entry.kind = CallReturned;
+    entry.control_id = call;
+    append(entry);
+}
+
+void copy_text(Record& entry, const char* text) {
+    if (text) lstrcpynA(entry.text, text, TextBytes);
+}
+
+// The program's own import of `function` from `library` pointed at `replacement`; the
+// function it called before, or null when the program does not import it.
+void* redirect_import(const char* library, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress) return nullptr;
+    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
+         ++module) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), library) != 0 || !module->OriginalFirstThunk) {
+            continue;
+        }
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<const char*>(name->Name), function) != 0) continue;
+            DWORD protection = 0;
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection);
+            void* original = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
+            return original;
+        }
+    }
+    return nullptr;
+}
+
+using CreateProcessAFunction = BOOL(WINAPI*)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                                             DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION);
+using ShellExecuteAFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+CreateProcessAFunction create_process = nullptr;
+ShellExecuteAFunction shell_execute = nullptr;
+
+BOOL WINAPI noted_create_process(LPCSTR program, LPSTR command_line, LPSECURITY_ATTRIBUTES process_security,
+                                 LPSECURITY_ATTRIBUTES thread_security, BOOL inherit, DWORD flags,
+                                 LPVOID environment, LPCSTR folder, LPSTARTUPINFOA startup,
+                                 LPPROCESS_INFORMATION process) {
+    Record entry{};
+    entry.kind = ProgramStarted;
+    entry.value = startup && (startup->dwFlags & STARTF_USESHOWWINDOW) ? startup->wShowWindow : -1;
+    copy_text(entry, command_line ? command_line : program);
+    const LONG call = append(entry);
+    const BOOL created = create_process(program, command_line, process_security, thread_security, inherit, flags,
+                                        environment, folder, startup, process);
+    const DWORD error = GetLastError();
+    note_return(call);
+    SetLastError(error);
+    return created;
+}
+
+HINSTANCE WINAPI noted_shell_execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder,
+                                     INT show) {
+    Record entry{};
+    entry.kind = ShellOpened;
+    entry.value = show;
+    copy_text(entry, file);
+    const LONG call = append(entry);
+    HINSTANCE result = shell_execute(owner, verb, file, parameters, folder, show);
+    const DWORD error = GetLastError();
+    note_return(call);
+    SetLastError(error);
+    return result;
+}
+
+bool started = false;
+
+void start_recording() {
+    if (started) return;
+    started = true;
+    // The system may load the library for each hook call and unload it after; pinned, it
+    // stays loaded, keeping the view and the redirected imports for the rest of the process.
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&start_recording), &self);
+    char name[64];
+    area_name(GetCurrentProcessId(), name);
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+    if (!mapping) return;
+    area = static_cast<Area*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Area)));
+    CloseHandle(mapping);  // the view keeps the area
+    if (!area) return;
+    event_name(GetCurrentProcessId(), name);
+    new_record = OpenEventA(EVENT_MODIFY_STATE, FALSE, name);
+    create_process = reinterpret_cast<CreateProcessAFunction>(
+        redirect_import("kernel32.dll", "CreateProcessA", reinterpret_cast<void*>(&noted_create_process)));
+    shell_execute = reinterpret_cast<ShellExecuteAFunction>(
+        redirect_import("shell32.dll", "ShellExecuteA", reinterpret_cast<void*>(&noted_shell_execute)));
+}
+
+void record(const CWPSTRUCT& message) {
+    if (!(GetWindowLongA(message.hwnd, GWL_STYLE) & WS_CHILD)) return;
+    Record entry{};
+    switch (message.message) {
+    case WM_SETTEXT:
+        entry.kind = TextSet;
+        copy_text(entry, reinterpret_cast<const char*>(message.lParam));
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        // Sent once the window's visible style has changed (WM_SHOWWINDOW comes before it), so
+        // a test that saw the record reads the new state. The system drops the show and hide
+        // flags when the state does not change.
+        const UINT flags = reinterpret_cast<const WINDOWPOS*>(message.lParam)->flags;
+        if (flags & SWP_SHOWWINDOW) {
+            entry.kind = Shown;
+        } else if (flags & SWP_HIDEWINDOW) {
+            entry.kind = Hidden;
+        } else {
+            return;
+        }
+        break;
+    }
+    case SetPositionMessage: {
+        entry.kind = PositionSet;
+        entry.value = static_cast<std::int32_t>(message.wParam);
+        RECT waiting{};
+        entry.nothing_to_paint = GetUpdateRect(message.hwnd, &waiting, FALSE) ? 0 : 1;
+        break;
+    }
+    default:
+        return;
+    }
+    entry.control_id = GetDlgCtrlID(message.hwnd);
+    append(entry);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK qz_record_sent_message(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HC_ACTION) {
+        start_recording();
+        record(*reinterpret_cast<const CWPSTRUCT*>(lparam));
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
