@@ -4,15 +4,20 @@
 // this program instead of the real one.
 //
 // It appends its command line exactly as received (GBK bytes) and CR LF to "cmd-commands.log"
-// in its own folder, then does what Windows' command processor does with it:
-//   cmd /c "<document>"   a single quoted path of an existing file that is no program: when
-//                         the test holds the stand-ins (stand_in_hold.h), waits for it
+// in its own folder, then does what Windows' command processor does with it. The text after
+// /c is first treated by cmd's documented quote rule (cmd /?): the quotes stay only when
+// there are exactly two, nothing of &<>()@^| and at least one blank between them, and the
+// text between them names a program; otherwise the first and the last quote go. Then:
+//   the command's first word names an existing file that is no program (a document)
+//                         when the test holds the stand-ins (stand_in_hold.h), waits for it
 //                         first; then opens the document through its file type's
 //                         association (ShellExecuteA, default verb, normal window) and ends
 //                         with 0 (1 when the shell refused). Wine's own cmd does not open
 //                         documents, so this is done here.
 //   anything else         runs the real command processor of the system folder with the same
-//                         arguments, waits for it and ends with its exit code.
+//                         arguments, waits for it and ends with its exit code. (A document's
+//                         path that lost its quotes breaks at its first blank there and
+//                         opens nothing, as on Windows.)
 #include "append_line.h"
 #include "stand_in_hold.h"
 
@@ -58,21 +63,46 @@ bool is_program(const std::string& path) {
     return false;
 }
 
-// The document of "/c "<path>"", or empty when the arguments are anything else.
+bool names_existing_file(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The command that cmd runs for "/c <rest>", after its quote rule.
+std::string command_after_quote_rule(const std::string& rest) {
+    std::size_t first = rest.find('"');
+    std::size_t second = first == std::string::npos ? first : rest.find('"', first + 1);
+    if (second != std::string::npos && rest.find('"', second + 1) == std::string::npos) {
+        std::string between = rest.substr(first + 1, second - first - 1);
+        if (between.find_first_of("&<>()@^|") == std::string::npos &&
+            between.find_first_of(" \t") != std::string::npos && is_program(between) &&
+            names_existing_file(between)) {
+            return rest;
+        }
+    }
+    if (rest.empty() || rest.front() != '"') return rest;
+    std::size_t last = rest.find_last_of('"');
+    return rest.substr(1, last - 1) + (last == 0 ? std::string() : rest.substr(last + 1));
+}
+
+// The command's first word: quoted, or up to the first blank.
+std::string first_word(const std::string& command) {
+    if (!command.empty() && command.front() == '"') {
+        std::size_t end = command.find('"', 1);
+        return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    }
+    return command.substr(0, command.find_first_of(" \t"));
+}
+
+// The document that "/c ..." opens, or empty when the arguments do anything else.
 std::string document_of(const std::string& arguments) {
     if (arguments.size() < 4 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE,
                                                arguments.c_str(), 3, "/c ", 3) != CSTR_EQUAL) {
         return std::string();
     }
-    std::string rest = arguments.substr(3);
-    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') return std::string();
-    std::string path = rest.substr(1, rest.size() - 2);
-    if (path.find('"') != std::string::npos || is_program(path)) return std::string();
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return std::string();
-    }
-    return path;
+    std::string word = first_word(command_after_quote_rule(arguments.substr(3)));
+    if (is_program(word) || !names_existing_file(word)) return std::string();
+    return word;
 }
 
 int run_real_command_processor(const std::string& arguments) {

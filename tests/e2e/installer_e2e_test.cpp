@@ -193,8 +193,9 @@ protected:
         lines.insert(lines.end(), tail.begin(), tail.end());
         return lines;
     }
+    // The outer pair of quotes is the one cmd strips, so the path keeps its own.
     std::string settings_command(const char* file) const {
-        return "cmd /c \"" + places_.install + "\\基础效果\\" + file + "\"";
+        return "cmd /c \"\"" + places_.install + "\\基础效果\\" + file + "\"\"";
     }
 
     ScratchFolder desktop_{"e2e-desktop"};

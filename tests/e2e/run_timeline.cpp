@@ -137,12 +137,17 @@ void expect_unpacking_progress(const std::vector<WindowEvent>& events) {
     }
     expected.push_back(100);
     std::vector<int> positions;
+    std::vector<std::size_t> unpainted;  // positions set while the bar's earlier one was not on screen
     for (const WindowEvent& event : events) {
         if (event.kind == WindowEvent::PositionSet && event.control_id == ids::ProgressBar) {
+            if (!event.bar_painted) unpainted.push_back(positions.size());
             positions.push_back(event.position);
         }
     }
     EXPECT_EQ(positions, expected);
+    EXPECT_EQ(unpainted, std::vector<std::size_t>{})
+        << "the window's thread unpacks without a message loop: each position must be painted "
+           "before the next entry is unpacked";
 }
 
 void expect_registration_steps_under_their_captions(const std::vector<WindowEvent>& events) {

@@ -47,7 +47,8 @@ Moment key_written(HKEY root, const std::string& key);
 // caption "正在解压文件.....".
 void expect_busy_state_entered(const std::vector<qztest::WindowEvent>& events, std::size_t from);
 // The progress bar took the position of each progress event of the unpacking of the payload's
-// 124 entries, in order (0, 0, 1 ... 99, then 100), and no other.
+// 124 entries, in order (0, 0, 1 ... 99, then 100), and no other; and the bar was on screen
+// (nothing of it waiting to be painted) each time before it took the next one.
 void expect_unpacking_progress(const std::vector<qztest::WindowEvent>& events);
 // Each registration step wrote while its caption showed: the plugins (the family's skin key)
 // and the autorun value under "正在注册插件.....", the file associations under
