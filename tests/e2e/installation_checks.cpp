@@ -36,12 +36,6 @@ std::string trimmed(std::string path) {
     return path;
 }
 
-// The build tree, seen from the test program in build\bin.
-std::string build_folder() {
-    std::string bin = program_folder();
-    return bin.substr(0, bin.find_last_of('\\'));
-}
-
 void collect(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
@@ -70,6 +64,11 @@ Places places_of_this_machine() {
     GetTempPathA(MAX_PATH, temp);
     return {std::string(program_files) + "\\qZ Project", trimmed(special_folder(CSIDL_DESKTOPDIRECTORY)),
             trimmed(special_folder(CSIDL_PROGRAMS)), trimmed(special_folder(CSIDL_APPDATA)), trimmed(temp)};
+}
+
+std::string build_folder() {
+    std::string bin = program_folder();
+    return bin.substr(0, bin.find_last_of('\\'));
 }
 
 std::vector<std::string> tree_entries(const std::string& folder) {

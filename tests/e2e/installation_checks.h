@@ -19,6 +19,9 @@ struct Places {
 };
 Places places_of_this_machine();
 
+// The build tree (the folder above the programs' folder), without a trailing backslash.
+std::string build_folder();
+
 // Relative paths of every file and folder below `folder`, sorted ("a\b" for nested ones).
 std::vector<std::string> tree_entries(const std::string& folder);
 

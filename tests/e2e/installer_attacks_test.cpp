@@ -1,0 +1,309 @@
+// The real installer, with administrator rights, against what other processes and an unlucky
+// machine put in its way: files planted, held open, swapped or linked in the folders that the
+// user can write (the temporary and the application-data folder), a temporary folder that is
+// gone, a file of an earlier installation in use, an installation folder too deep for some
+// entries, a registry key that refuses the registrations, and clicks queued while it works.
+// Nothing planted may ever be installed, run or applied, no write may land outside its own
+// file, and "安装完成" may only be said when everything was installed.
+#include "installer_e2e_fixture.h"
+#include "pci_fixture.h"
+#include "run_timeline.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace e2e;
+
+namespace {
+
+const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver";
+
+// An environment variable of this test program changed until the object goes; programs started
+// meanwhile get the changed one.
+class ChangedVariable {
+public:
+    ChangedVariable(const char* name, const std::string& value) : name_(name) {
+        char old[MAX_PATH] = {};
+        DWORD length = GetEnvironmentVariableA(name, old, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) old_ = old;
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ChangedVariable() { SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
+    ChangedVariable(const ChangedVariable&) = delete;
+    ChangedVariable& operator=(const ChangedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::string bytes_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Nothing that points at the installation folder was written and no worker ran: no uninstall
+// entry, family tree, autorun value, associations, shortcuts or desktop copies, no command.
+void expect_nothing_registered(const Places& places, const InstallerCopy& copy) {
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, running_on_64bit_windows() ? KEY_WOW64_32KEY : 0));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
+    EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
+    const std::string run_key = running_on_64bit_windows()
+                                    ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
+                                    : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, run_key, "qZ Mixer", running_on_64bit_windows() ? KEY_WOW64_64KEY : 0)
+                     .exists);
+    EXPECT_TRUE(tree_entries(places.desktop).empty());
+    EXPECT_FALSE(folder_exists(places.programs + "\\qZ-Audio-driver"));
+    EXPECT_EQ(copy.commands(), std::vector<std::string>{}) << "no worker ran";
+}
+
+// What stands in the way of the unpacking.
+enum class Obstacle {
+    HeldArchive,           // another archive at the temporary archive's name, held open
+    HeldTruncatedArchive,  // a cut-off copy of the payload there, held open
+    MissingTemporaryFolder,
+    HeldEarlierMixer,      // the mixer of an earlier installation in use
+    DeepInstallationFolder,
+};
+
+struct UnpackingCase {
+    const char* name;
+    Obstacle obstacle;
+    bool retry = false;  // once the obstacle is gone, a second click installs
+};
+void PrintTo(const UnpackingCase& c, std::ostream* out) { *out << c.name; }
+
+class UnpackingFails : public InstallerEndToEnd, public ::testing::WithParamInterface<UnpackingCase> {};
+
+TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
+    const UnpackingCase& c = GetParam();
+    InstallerCopy copy(CommandProcessor::Recording);
+    const std::string archive_name = places_.temp + "\\qZ Audio Driver.temp";
+    std::string planted;  // the planted file's path, kept as it was
+    Bytes planted_bytes;
+    std::optional<FixtureProcess> holder;
+    std::optional<ChangedVariable> temp, tmp, program_files;
+    switch (c.obstacle) {
+    case Obstacle::HeldArchive:
+        planted = archive_name;
+        planted_bytes = read_file(built_program("unpack-fixtures\\tree.zip"));
+        break;
+    case Obstacle::HeldTruncatedArchive: {
+        planted = archive_name;
+        planted_bytes = read_file(build_folder() + "\\payload\\payload-archive.zip");
+        planted_bytes.resize(planted_bytes.size() / 2);
+        break;
+    }
+    case Obstacle::MissingTemporaryFolder:
+        temp.emplace("TEMP", "C:\\qz gone\\temp");
+        tmp.emplace("TMP", "C:\\qz gone\\temp");
+        break;
+    case Obstacle::HeldEarlierMixer:
+        ASSERT_TRUE(CreateDirectoryA(places_.install.c_str(), nullptr));
+        planted = places_.install + "\\qzmixer.exe";
+        planted_bytes = bytes_of("an earlier mixer, running");
+        break;
+    case Obstacle::DeepInstallationFolder: {
+        // Wine gives a 32-bit program on 64-bit Windows its own "ProgramFiles" (the x86
+        // folder), whatever its parent's environment or the registry say, and that folder
+        // cannot be made deep.
+        if (running_on_64bit_windows()) GTEST_SKIP() << "the installation folder cannot be moved here";
+        // An installation folder of 230 characters: the longer entry paths pass Windows' limit.
+        std::string deep = "C:\\qz";
+        while (deep.size() + 50 < 219) deep += "\\" + std::string(48, 'd');
+        deep += "\\" + std::string(219 - deep.size() - 1, 'e');
+        ASSERT_EQ(deep.size(), 219u);
+        program_files.emplace("ProgramFiles", deep);
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.install.size(), 230u);
+        break;
+    }
+    }
+    if (!planted.empty()) {
+        write_file(planted, bytes_text(planted_bytes));
+        holder.emplace("hold \"" + planted + "\"");
+        ASSERT_TRUE(holder->in_place());
+    }
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    // The installer has its environment now; the test's own goes back.
+    temp.reset();
+    tmp.reset();
+    program_files.reset();
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "解压文件失败");
+    EXPECT_TRUE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
+    expect_idle_again(window, recorder, "正在解压文件.....", -1);
+    EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
+    expect_nothing_registered(places_, copy);
+    if (c.obstacle == Obstacle::HeldArchive || c.obstacle == Obstacle::HeldTruncatedArchive) {
+        EXPECT_FALSE(folder_exists(places_.install)) << "nothing of the planted archive was unpacked";
+    }
+    if (holder) {
+        holder->end();
+        EXPECT_TRUE(read_file(planted) == planted_bytes) << "the planted file is left as it was";
+    }
+
+    if (c.retry) {
+        // Nothing holds the name now: the same window installs (and ends at the driver step:
+        // this machine has no card).
+        MessageBoxSeen second = install(window);
+        EXPECT_EQ(second.text, "未检出到可用的设备");
+        expect_idle_again(window, recorder);
+        expect_installation_folder(places_, {});
+        expect_temporary_files(places_);
+        expect_uninstall_entry(places_);
+    }
+    EXPECT_EQ(window.close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, UnpackingFails,
+    ::testing::Values(UnpackingCase{"held_archive", Obstacle::HeldArchive, true},
+                      UnpackingCase{"held_truncated_archive", Obstacle::HeldTruncatedArchive},
+                      UnpackingCase{"missing_temporary_folder", Obstacle::MissingTemporaryFolder},
+                      UnpackingCase{"held_earlier_mixer", Obstacle::HeldEarlierMixer},
+                      UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder}),
+    [](const ::testing::TestParamInfo<UnpackingCase>& info) { return std::string(info.param.name); });
+
+// Links at every name the installer writes in the temporary and the application-data folder,
+// each leading to a file of someone else's: the elevated writes replace the links, never the
+// files behind them, and the installation succeeds.
+TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    ScratchFolder protected_folder("e2e-protected");
+    const std::vector<std::string> names = {
+        places_.temp + "\\wqpn.exe",          places_.temp + "\\qZ Audio Driver.temp",
+        places_.app_data + "\\vcredist_x86.exe", places_.app_data + "\\devcon.exe",
+        places_.app_data + "\\qz.cat",        places_.app_data + "\\qz.inf",
+        places_.app_data + "\\qz.sys"};
+    std::vector<std::string> protected_files;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        protected_files.push_back(protected_folder.file("protected-" + std::to_string(i)));
+        write_file(protected_files[i], "protected " + std::to_string(i));
+        DeleteFileA(names[i].c_str());
+        ASSERT_TRUE(CreateHardLinkA(names[i].c_str(), protected_files[i].c_str(), nullptr)) << names[i];
+    }
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(read_file(protected_files[i]), bytes_of("protected " + std::to_string(i))) << names[i];
+    }
+    expect_temporary_files(places_);
+    expect_runtime_installed(places_);
+    expect_driver_files(places_);
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+}
+
+// A redistributable and a driver package of someone else's, planted in the application-data
+// folder and held open so that the installer cannot write its own: the program is never run,
+// the package never applied, and the driver step reports that it could not start.
+TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    const std::string instance = pci_card("emu10k1")->instance_id;
+    const std::string description_before = pci_device_description(instance);
+    const std::string runtime = places_.app_data + "\\vcredist_x86.exe";
+    ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), runtime.c_str(), FALSE));
+    const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
+    std::string inf = bytes_text(read_file(built_program("driver\\" + arch + "\\qz.inf")));
+    for (std::size_t at; (at = inf.find("qZ EMU10K1")) != std::string::npos;) inf.replace(at, 10, "qZ PLANTED");
+    write_file(places_.app_data + "\\qz.inf", inf);
+    FixtureProcess runtime_holder("hold \"" + runtime + "\"");
+    FixtureProcess inf_holder("hold \"" + places_.app_data + "\\qz.inf\"");
+    ASSERT_TRUE(runtime_holder.in_place());
+    ASSERT_TRUE(inf_holder.in_place());
+
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "初始化失败");
+    EXPECT_TRUE(seen.error_icon);
+    expect_idle_again(window, recorder);
+    const std::vector<WindowEvent> events = recorder.events();
+    EXPECT_EQ(find_start(events, WindowEvent::ProgramStarted, "vcredist_x86.exe"), events.size())
+        << "the planted program was started\n" << describe(events);
+    EXPECT_FALSE(file_exists(places_.app_data + "\\qzmixer-commands.log")) << "the planted program ran";
+    EXPECT_EQ(pci_device_description(instance), description_before) << "no package was applied";
+    // The tool (the installer's own) rescanned once in the driver step; the procedure then
+    // found the package not its own and ran nothing.
+    EXPECT_EQ(copy.commands(), expected_commands({"rescan"}, {}));
+    EXPECT_EQ(window.close(), 0);
+}
+
+// The plugins key refuses lasting subkeys (it is volatile): the registration step reports a
+// refused write, the installation stops there with a message, and no driver is installed.
+TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    for (const char* key : {"Software\\qZ", "Software\\qZ\\Plugins"}) {
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  &created, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(created);
+    }
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "注册插件失败");
+    EXPECT_TRUE(seen.error_icon);
+    expect_idle_again(window, recorder, "正在注册插件.....");
+    EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件.....", "正在注册插件....."}));
+    // What came before stays; nothing after the refused step ran.
+    expect_installation_folder(places_, {});
+    expect_uninstall_entry(places_);
+    EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz")) << "no association after the refused step";
+    EXPECT_EQ(copy.commands(), std::vector<std::string>{}) << "neither ASIO nor the device tool ran";
+    EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
+    EXPECT_EQ(window.close(), 0);
+}
+
+// Clicks that reach the window while an installation runs start nothing: two clicks queued
+// while the window's thread unpacks, and clicks while the worker runs.
+TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
+    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    post_click(window, ids::InstallButton);
+    post_click(window, ids::InstallButton);
+    // Posted messages of a thread are taken in order: once the licence link's click has shown
+    // the licence view, the second install click has been handled.
+    HWND link = window.unit(ids::LicenceLink);
+    PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    ASSERT_TRUE(recorder.wait_until(
+        [](const std::vector<WindowEvent>& events) {
+            return find_event(events, WindowEvent::Shown, ids::LicenceView) < events.size();
+        },
+        InstallationTimeoutMs))
+        << describe(recorder.events());
+    ASSERT_TRUE(wait_for_worker(recorder));
+    // Sent: each click has been handled when the call returns.
+    window.click_button(ids::InstallButton);
+    window.click_button(ids::InstallButton);
+
+    MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
+    EXPECT_EQ(seen.text, "未检出到可用的设备");
+    expect_idle_again(window, recorder);
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions)) << "one installation, once";
+    EXPECT_EQ(copy.commands(), expected_commands({"rescan", "rescan", "rescan"}, {}));
+    EXPECT_EQ(window.close(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The common ground of the end-to-end cases: a test machine of their own (a private prefix,
+// the desktop pointed at a folder of the test's own, message boxes that close without a
+// window manager), where an installation lands, and the waits and checks that the cases
+// share.
+#pragma once
+
+#include "installation_checks.h"
+#include "installer_run.h"
+#include "installer_window_driver.h"
+#include "unit_ids.h"
+#include "window_recorder.h"
+#include "wine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace qztest;
+namespace ids = qz::unit_ids;
+
+const std::string ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// The captions of one install click up to the driver step, in order.
+const std::vector<std::string> InstallCaptions = {"正在解压文件.....", "正在注册插件.....", "正在关联文件.....",
+                                                  "正在安装ASIO.....", "正在安装配置文件.....", "正在安装驱动....."};
+
+// The captions of a successful installation, in order.
+inline std::vector<std::string> success_captions(const std::string& layout_caption) {
+    std::vector<std::string> captions = InstallCaptions;
+    captions.push_back("正在识别型号.....");
+    captions.push_back(layout_caption);
+    return captions;
+}
+
+// The worker's first caption follows the run-time redistributable's start at once: the
+// installer waits at most a second for the new process to be ready for input. A bound far
+// above that, for a busy machine; an installer that waited for the held setup would never
+// get there.
+constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
+
+inline void set_shell_folder(const char* name, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, ShellFolders.c_str(), &key) != ERROR_SUCCESS) return;
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+}
+
+inline void set_value(HKEY root, const std::string& key, const std::string& name, const std::string& text) {
+    HKEY k = nullptr;
+    if (RegCreateKeyA(root, key.c_str(), &k) != ERROR_SUCCESS) return;
+    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(k);
+}
+
+inline std::string artefact(const std::string& name) {
+    return artefact_folder() + "\\" + name + "-" + harness_arch() + ".bmp";
+}
+
+// Each case runs in a prefix of its own; the desktop (shared by every prefix on the machine)
+// is pointed at a folder of the test's own, and message boxes close without a window manager.
+class InstallerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        set_value(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
+        set_shell_folder("Desktop", desktop_.path());
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.desktop, desktop_.path());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
+        CoUninitialize();
+    }
+
+    // Points the application-data folder elsewhere (this prefix is the test's own).
+    void use_app_data_folder(const std::string& folder) {
+        CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        set_shell_folder("AppData", folder);
+        places_ = places_of_this_machine();
+    }
+
+    // Gives web addresses a handler of our own that records how it was started (the test
+    // child's "record" mode), so that the opening of the family's web page can be seen.
+    std::string record_web_pages() {
+        const std::string key = "http\\shell\\open\\command";
+        const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+        set_value(HKEY_CLASSES_ROOT, key, "", command);
+        std::string record = records_.file("web-page.txt");
+        SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
+        return record;
+    }
+    std::string file_text(const std::string& path) const {
+        Bytes bytes = read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Waits until the worker's first caption has been set: the window's thread has returned
+    // from the install click (the worker starts last) and the worker runs.
+    static bool wait_for_worker(const WindowRecorder& recorder) {
+        return recorder.wait_for_text(ids::StatusLine, "正在注册插件.....", InstallationTimeoutMs);
+    }
+
+    // Where the last install click set its first caption (events.size(): no click yet).
+    static std::size_t last_click(const std::vector<WindowEvent>& events) {
+        const std::string unpacking = "正在解压文件.....";
+        std::size_t last = events.size();
+        for (std::size_t at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking);
+             at < events.size(); at = find_event(events, WindowEvent::TextSet, ids::StatusLine, &unpacking, at + 1)) {
+            last = at;
+        }
+        return last;
+    }
+
+    // Clicks the install button and answers the message box that ends the driver step.
+    MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
+        post_click(window, ids::InstallButton);
+        return answer_message_box(window, InstallationTimeoutMs, screenshot);
+    }
+
+    void expect_busy(const InstallerWindow& window) {
+        EXPECT_FALSE(window.shown(ids::InstallButton));
+        EXPECT_TRUE(window.shown(ids::StatusLine));
+        EXPECT_TRUE(window.shown(ids::ProgressBar));
+        EXPECT_FALSE(window.shown(ids::LicenceView));
+        EXPECT_EQ(window.progress(ids::ProgressBar), 100);
+    }
+    // Waits for the return to the idle state after the last install click (the install button
+    // shown, the status line and the progress bar hidden) and checks what the units keep: the
+    // last caption, and the progress bar's last position (not looked at when negative).
+    void expect_idle_again(const InstallerWindow& window, const WindowRecorder& recorder,
+                           const std::string& kept_caption = "正在安装驱动.....", int kept_position = 100) {
+        EXPECT_TRUE(recorder.wait_until(
+            [&](const std::vector<WindowEvent>& events) {
+                const std::size_t click = last_click(events);
+                return click < events.size() &&
+                       find_event(events, WindowEvent::Shown, ids::InstallButton, nullptr, click) < events.size() &&
+                       find_event(events, WindowEvent::Hidden, ids::StatusLine, nullptr, click) < events.size() &&
+                       find_event(events, WindowEvent::Hidden, ids::ProgressBar, nullptr, click) < events.size();
+            },
+            30000))
+            << describe(recorder.events());
+        EXPECT_TRUE(window.shown(ids::InstallButton));
+        EXPECT_FALSE(window.shown(ids::StatusLine));
+        EXPECT_FALSE(window.shown(ids::ProgressBar));
+        EXPECT_EQ(window.text(ids::StatusLine), kept_caption) << "a hidden status line keeps its caption";
+        if (kept_position >= 0) {
+            EXPECT_EQ(window.progress(ids::ProgressBar), kept_position) << "a hidden progress bar keeps its position";
+        }
+    }
+    // Everything the click and the registration steps write, whatever the driver step did.
+    void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
+        expect_installation_folder(places_, extra_files);
+        expect_temporary_files(places_);
+        expect_uninstall_entry(places_);
+        expect_shortcuts_and_desktop_copies(places_);
+        expect_registrations(places_, installations);
+        expect_runtime_installed(places_);
+        expect_driver_files(places_);
+    }
+    // The command lines of an installation, as the recording command processor sees them:
+    // the ASIO registrations, then the device console tool's runs (its paths quoted, so that
+    // a folder with blanks works), then `tail`.
+    std::vector<std::string> expected_commands(const std::vector<std::string>& tool_runs,
+                                               const std::vector<std::string>& tail) const {
+        std::vector<std::string> lines = {"cmd /c regsvr32 /S \"" + places_.install + "\\qzasio.dll\""};
+        if (running_on_64bit_windows()) {
+            lines.push_back("cmd /c regsvr32 /S \"" + places_.install + "\\64\\qzasio.dll\"");
+        }
+        const std::string tool = "\"" + places_.app_data + "\\devcon.exe\"";
+        for (const std::string& run : tool_runs) {
+            if (run == "rescan") {
+                lines.push_back("cmd /c \"" + tool + " rescan\"");
+            } else {
+                lines.push_back("cmd /c \"" + tool + " update \"" + places_.app_data + "\\qz.inf\" \"" + run + "\"\"");
+            }
+        }
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    }
+    // The outer pair of quotes is the one cmd strips, so the path keeps its own.
+    std::string settings_command(const char* file) const {
+        return "cmd /c \"\"" + places_.install + "\\基础效果\\" + file + "\"\"";
+    }
+
+    ScratchFolder desktop_{"e2e-desktop"};
+    ScratchFolder records_{"e2e-records"};
+    Places places_;
+};
+
+}  // namespace e2e
