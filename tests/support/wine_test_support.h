@@ -101,9 +101,10 @@ bool running_on_64bit_windows();
 std::string harness_arch();
 
 // How long a test waits for something that is sure to come (a child program's start, its
-// window, a record it writes): long enough for a busy two-core machine that runs 32-bit Wine
-// through an emulator, short of the test's own time limit.
-constexpr DWORD LongWait = 120000;
+// window, a record it writes): more than ten times what it takes on a busy two-core machine
+// that runs 32-bit Wine through an emulator, and short of the test's own time limit, so that a
+// wait that fails says what it waited for.
+constexpr DWORD LongWait = 60000;
 
 // Polls `condition` every 50 ms until it holds or `timeout_ms` has passed. For states that
 // last once reached (a file written, a window shown), never for a passing one.
