@@ -48,7 +48,7 @@ DWORD WINAPI busy_worker(void*) {
     for (int i = 0;; ++i) {
         qz::set_status_caption(qz::InstallDirectory);
         qz::set_progress_position(i % 101);
-        Sleep(5);
+        Sleep(5);  // paces the writes; nothing waits for them
     }
 }
 

@@ -196,6 +196,15 @@ long InstallerWindow::close(DWORD timeout_ms) {
     return child_.wait(timeout_ms);
 }
 
+void PrintTo(const UnitPlace& place, std::ostream* out) {
+    *out << "at " << place.left << ", " << place.top << " size " << place.width << " by " << place.height;
+}
+
+void PrintTo(const UnitState& state, std::ostream* out) {
+    PrintTo(state.place, out);
+    *out << (state.shown ? ", shown" : ", hidden") << ", text \"" << state.text << "\", value " << state.value;
+}
+
 SchemeHandler::SchemeHandler(const std::string& address) : scheme_(address.substr(0, address.find(':'))) {
     delete_tree(HKEY_CLASSES_ROOT, scheme_);
     const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";

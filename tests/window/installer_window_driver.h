@@ -23,6 +23,8 @@ struct UnitState {
     long value;  // ticked state or progress position; 0 for other units
     bool operator==(const UnitState&) const = default;
 };
+void PrintTo(const UnitPlace& place, std::ostream* out);
+void PrintTo(const UnitState& state, std::ostream* out);
 
 class InstallerWindow {
 public:

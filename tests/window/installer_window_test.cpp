@@ -163,7 +163,7 @@ TEST_F(InstallerWindowTest, InstallClickWithoutAgreementOnlyShowsTheLicence) {
         auto after = all_states(window);
         EXPECT_TRUE(after[ids::LicenceView].shown);
         after[ids::LicenceView].shown = false;
-        EXPECT_TRUE(after == before) << "a unit other than the licence view changed";
+        EXPECT_EQ(after, before) << "a unit other than the licence view changed";
         EXPECT_FALSE(file_exists(archive)) << "nothing is written";
     }
 }
