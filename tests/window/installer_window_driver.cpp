@@ -18,7 +18,7 @@ std::string program_path(const std::string& program) {
 constexpr int TitleBandHeight = 22;
 POINT close_box_centre(int width) { return POINT{width - 16, 11}; }
 
-void send_mouse(DWORD flags, POINT screen_point = {}) {
+INPUT mouse_input(DWORD flags, POINT screen_point = {}) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
@@ -28,6 +28,11 @@ void send_mouse(DWORD flags, POINT screen_point = {}) {
         input.mi.dx = static_cast<LONG>((screen_point.x * 65535LL + width / 2) / (width - 1));
         input.mi.dy = static_cast<LONG>((screen_point.y * 65535LL + height / 2) / (height - 1));
     }
+    return input;
+}
+
+void send_mouse(DWORD flags, POINT screen_point = {}) {
+    INPUT input = mouse_input(flags, screen_point);
     SendInput(1, &input, sizeof(input));
 }
 
@@ -146,13 +151,17 @@ bool InstallerWindow::drag_title_band(int dx, int dy) const {
         send_mouse(MOUSEEVENTF_LEFTUP);
         return false;
     }
-    constexpr int Steps = 10;
-    bool moved = true;
-    for (int step = 1; step <= Steps; ++step) {
-        moved = move_pointer(POINT{start.x + dx * step / Steps, start.y + dy * step / Steps}) && moved;
-    }
-    send_mouse(MOUSEEVENTF_LEFTUP);
-    return moved;
+    // One move to the end, the release right behind it. Under Wine the window's thread turns
+    // the X server's report of each pointer move of ours into a move message of its own, which
+    // may come after a later move of ours and take its place: with a single move, every such
+    // report names the start or the end.
+    POINT end{start.x + dx, start.y + dy};
+    INPUT inputs[2]{};
+    inputs[0] = mouse_input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, end);
+    inputs[1] = mouse_input(MOUSEEVENTF_LEFTUP);
+    SendInput(2, inputs, sizeof(INPUT));
+    POINT now{};
+    return GetCursorPos(&now) && now.x == end.x && now.y == end.y;
 }
 
 bool InstallerWindow::save_screenshot(const std::string& path) const {

@@ -57,8 +57,8 @@ public:
     // window still lies under it. The effect comes when the window's thread takes the input.
     // A left click on the close box at the right end of the title band:
     bool click_close_box() const;
-    // A press on the title band (away from the close box), a move by dx, dy in steps once the
-    // window's move loop has started (false when it does not), a release:
+    // A press on the title band (away from the close box), a move by dx, dy once the window's
+    // move loop has started (false when it does not), a release:
     bool drag_title_band(int dx, int dy) const;
 
     // Saves what the screen shows of the window as a bitmap file.
