@@ -4,10 +4,16 @@
 set(QZ_WINE_ARCHES win32 win64)
 set(QZ_WINE_DIR "${CMAKE_BINARY_DIR}/wine")
 
+# Time limits (TIMEOUT, seconds) are set per test at about three times the longest run seen on
+# the shared eight-core machine and on two busy cores, and at least 90 s: Wine's first start
+# in a fresh prefix alone can take tens of seconds there. Copying a prefix takes a second.
+set(QZ_PREFIX_COPY_TIMEOUT 60)
+
 foreach(arch IN LISTS QZ_WINE_ARCHES)
   add_test(NAME wine-prefix.${arch}
     COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${QZ_WINE_DIR}/${arch}" ${arch} 1)
-  set_tests_properties(wine-prefix.${arch} PROPERTIES FIXTURES_SETUP prefix-${arch})
+  set_tests_properties(wine-prefix.${arch} PROPERTIES FIXTURES_SETUP prefix-${arch}
+                       TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
 endforeach()
 
 # qz_add_wine_test(<name> COMMAND <target or program> [args...]
@@ -35,7 +41,8 @@ function(qz_add_wine_test name)
     if(ARG_PRIVATE_PREFIX)
       add_test(NAME ${test}.prefix
         COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${prefix}" ${arch} 1)
-      set_tests_properties(${test}.prefix PROPERTIES FIXTURES_SETUP ${test}-prefix)
+      set_tests_properties(${test}.prefix PROPERTIES FIXTURES_SETUP ${test}-prefix
+                           TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
       set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}-prefix)
     endif()
     set_tests_properties(${test} PROPERTIES

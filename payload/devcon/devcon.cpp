@@ -11,6 +11,9 @@
 // a card that Windows restarts late: an update only stages the new description in
 // "QzStagedDeviceDesc", and the n-th rescan after it puts the description in place (and the
 // next update is taken at once).
+// A device whose Enum key holds the DWORD "QzPresentAfterRescans" (n > 0) is a card that
+// Windows finds only at a rescan: it has no setup class, so it is not listed as present,
+// until the n-th rescan moves the class staged in "QzStagedClassGUID" into "ClassGUID".
 // When the environment names a file in QZ_DEVCON_RECORD, every run appends one line there:
 // its arguments, its own bitness and that of the process that started it.
 #include "win32_handles.h"
@@ -32,6 +35,8 @@ enum ExitCode : int { Done = 0, Failed = 2, Usage = 3 };
 constexpr char EnumRoot[] = "System\\CurrentControlSet\\Enum\\";
 constexpr char StartAfterRescans[] = "QzStartAfterRescans";
 constexpr char StagedDescription[] = "QzStagedDeviceDesc";
+constexpr char PresentAfterRescans[] = "QzPresentAfterRescans";
+constexpr char StagedClass[] = "QzStagedClassGUID";
 
 #if defined(_WIN64)
 constexpr char OwnBitness[] = "x64";
@@ -152,7 +157,61 @@ int for_each_present_device(Visit visit) {
     return acted;
 }
 
+std::vector<std::string> subkeys(HKEY key) {
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD size = sizeof(name);
+        if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
+
+// Cards not present yet count this rescan; the one whose count runs out gets its class, and so
+// appears in the device lists from now on.
+void find_new_devices() {
+    const std::string root = std::string(EnumRoot) + "PCI";
+    Key pci;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, pci.put()) != ERROR_SUCCESS) return;
+    for (const std::string& device : subkeys(pci.get())) {
+        Key device_key;
+        if (RegOpenKeyExA(pci.get(), device.c_str(), 0, KEY_READ, device_key.put()) != ERROR_SUCCESS) continue;
+        for (const std::string& instance : subkeys(device_key.get())) {
+            Key key;
+            if (RegOpenKeyExA(device_key.get(), instance.c_str(), 0, KEY_READ | KEY_WRITE, key.put()) !=
+                ERROR_SUCCESS) {
+                continue;
+            }
+            DWORD remaining = 0, size = sizeof(remaining), type = 0;
+            if (RegQueryValueExA(key.get(), PresentAfterRescans, nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&remaining), &size) != ERROR_SUCCESS ||
+                type != REG_DWORD || remaining == 0) {
+                continue;
+            }
+            if (remaining > 1) {
+                --remaining;
+                RegSetValueExA(key.get(), PresentAfterRescans, 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&remaining), sizeof(remaining));
+                continue;
+            }
+            char staged[MAX_PATH] = {};
+            size = sizeof(staged) - 1;
+            if (RegQueryValueExA(key.get(), StagedClass, nullptr, &type, reinterpret_cast<BYTE*>(staged),
+                                 &size) != ERROR_SUCCESS ||
+                type != REG_SZ) {
+                continue;
+            }
+            RegSetValueExA(key.get(), "ClassGUID", 0, REG_SZ, reinterpret_cast<const BYTE*>(staged),
+                           static_cast<DWORD>(std::strlen(staged) + 1));
+            RegDeleteValueA(key.get(), StagedClass);
+            RegDeleteValueA(key.get(), PresentAfterRescans);
+        }
+    }
+}
+
 int rescan(int, char**) {
+    find_new_devices();
     // Devices restarted by this rescan take the description staged for them.
     int result = for_each_present_device([](HDEVINFO list, SP_DEVINFO_DATA& device) {
         Key key;

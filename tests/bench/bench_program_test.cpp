@@ -47,7 +47,8 @@ BenchRun run_bench(const std::string& arguments, const std::string& output_file)
                                   nullptr, &startup, &process);
     CloseHandle(output);
     if (!started) return run;
-    if (WaitForSingleObject(process.hProcess, 240000) == WAIT_OBJECT_0) {
+    // A run repeats the unpacking and the registrations: give it two of the common waits.
+    if (WaitForSingleObject(process.hProcess, 2 * LongWait) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         run.exit_code = static_cast<long>(code);

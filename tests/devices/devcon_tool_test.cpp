@@ -107,6 +107,40 @@ TEST(DevconRescan, PutsALateCardsDescriptionInPlaceAtTheSecondRescan) {
     }
 }
 
+// Whether SetupAPI lists the device among the present PCI devices.
+bool listed(const std::string& instance_id) {
+    HDEVINFO list = SetupDiGetClassDevsA(nullptr, "PCI", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    if (list == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof(device);
+    for (DWORD index = 0; !found && SetupDiEnumDeviceInfo(list, index, &device); ++index) {
+        char id[512] = {};
+        if (SetupDiGetDeviceInstanceIdA(list, &device, id, sizeof(id), nullptr)) {
+            found = _stricmp(id, ("PCI\\" + instance_id).c_str()) == 0;
+        }
+    }
+    SetupDiDestroyDeviceInfoList(list);
+    return found;
+}
+
+TEST(DevconRescan, FindsACardThatAppearsLateAtTheSecondRescan) {
+    for (const std::string& platform : platforms()) {
+        SCOPED_TRACE(platform);
+        PciDevices devices;
+        ASSERT_TRUE(devices.add("emu10k1-found-late"));
+        const std::string& id = pci_card("emu10k1-found-late")->instance_id;
+        EXPECT_FALSE(listed(id));
+        EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
+        EXPECT_FALSE(listed(id));
+        EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
+        EXPECT_TRUE(listed(id));
+        EXPECT_EQ(run_and_wait(tool(platform) + " rescan"), 0);
+        EXPECT_TRUE(listed(id));
+        EXPECT_EQ(pci_device_description(id), "PCI Multimedia Audio Device");
+    }
+}
+
 // Each run names its own bitness and that of the process that started it: here the 32-bit
 // test program.
 TEST(DevconRecord, NamesTheToolsAndTheStartersBitness) {

@@ -94,6 +94,9 @@ TEST(InstallDriver, EndsForItsReasonAfterTheRunsItNeeds) {
          "PCI\\VEN_1102&DEV_0002&CC_040100", "qZ EMU10K1 Audio (WDM)"},
         {"emu10k1-late", qz::Installed, {"rescan", "rescan", "update", "rescan", "rescan"},
          "PCI\\VEN_1102&DEV_0002&CC_040100", "qZ EMU10K1 Audio (WDM)"},
+        // Found only at the second rescan: the one right before the hardware-identifier scan.
+        {"emu10k1-found-late", qz::Installed, {"rescan", "rescan", "update", "rescan"},
+         "PCI\\VEN_1102&DEV_0002&CC_040100", "qZ EMU10K1 Audio (WDM)"},
         {"emu10k1-other-class", qz::UpdateNotTaken, {"rescan", "rescan", "update", "rescan", "rescan"},
          "PCI\\VEN_1102&DEV_0002&CC_040100", "PCI Multimedia Audio Device"},
     };

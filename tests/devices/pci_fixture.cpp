@@ -9,6 +9,8 @@ constexpr char kPciRoot[] = "System\\CurrentControlSet\\Enum\\PCI";
 constexpr char kMediaClass[] = "{4d36e96c-e325-11ce-bfc1-08002be10318}";
 constexpr char kFixtureMark[] = "QzFixture";
 constexpr char kStartAfterRescans[] = "QzStartAfterRescans";
+constexpr char kPresentAfterRescans[] = "QzPresentAfterRescans";
+constexpr char kStagedClass[] = "QzStagedClassGUID";
 
 using Key = qz::RegKey;
 
@@ -71,6 +73,9 @@ const NamedCard kCards[] = {
     // An EMU10K1 that takes an update only at the second rescan after it.
     {"emu10k1-late", {"VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A\\4&2b0b1c5&0&20F0",
                       "PCI Multimedia Audio Device", card_ids("0002", "80611102", "0A", "040100"), 2}},
+    // An EMU10K1 that Windows finds only at the second rescan.
+    {"emu10k1-found-late", {"VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A\\4&2b0b1c5&0&20F0",
+                            "PCI Multimedia Audio Device", card_ids("0002", "80611102", "0A", "040100"), 0, 2}},
     // An EMU10K1 that reports another class code: no model of the package fits it, so an
     // update never changes it.
     {"emu10k1-other-class", {"VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A\\4&2b0b1c5&0&20F0",
@@ -95,10 +100,14 @@ bool add_pci_device(const PciDevice& device) {
     for (const std::string& id : device.hardware_ids) list += id + '\0';
     list += '\0';
     bool ok = set_text(key.get(), "HardwareID", REG_MULTI_SZ, list) &&
-              set_text(key.get(), "ClassGUID", REG_SZ, std::string(kMediaClass) + '\0') &&
+              set_text(key.get(), device.present_after_rescans > 0 ? kStagedClass : "ClassGUID", REG_SZ,
+                       std::string(kMediaClass) + '\0') &&
               set_text(key.get(), "DeviceDesc", REG_SZ, device.description + '\0') &&
               set_dword(key.get(), kFixtureMark, 1);
     if (ok && device.start_after_rescans > 0) ok = set_dword(key.get(), kStartAfterRescans, device.start_after_rescans);
+    if (ok && device.present_after_rescans > 0) {
+        ok = set_dword(key.get(), kPresentAfterRescans, device.present_after_rescans);
+    }
     return ok;
 }
 

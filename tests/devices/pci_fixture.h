@@ -25,6 +25,10 @@ struct PciDevice {
     // A card that Windows restarts late: the device console tool's update stages the new
     // description, and the n-th rescan after it puts it in place. 0: taken at once.
     DWORD start_after_rescans = 0;
+    // A card that Windows finds only at a rescan: it has no setup class (so it is not listed
+    // as present) until the n-th rescan of the device console tool gives it the one staged for
+    // it. 0: present at once.
+    DWORD present_after_rescans = 0;
 };
 
 // Writes the device (replacing one with the same instance identifier); true when written.

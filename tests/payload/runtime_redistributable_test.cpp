@@ -39,13 +39,10 @@ void set_product_name(const std::string& key_path, const std::string& text) {
     RegCloseKey(key);
 }
 
-StoredValue wait_for_product_name(const std::string& key_path, DWORD timeout_ms) {
-    DWORD start = GetTickCount();
-    StoredValue value = read_value(HKEY_CLASSES_ROOT, key_path, "ProductName");
-    while (!value.exists && GetTickCount() - start < timeout_ms) {
-        Sleep(200);
-        value = read_value(HKEY_CLASSES_ROOT, key_path, "ProductName");
-    }
+// The stand-in is started without waiting for its end: its record comes when it comes.
+StoredValue wait_for_product_name(const std::string& key_path) {
+    StoredValue value;
+    eventually([&] { return (value = read_value(HKEY_CLASSES_ROOT, key_path, "ProductName")).exists; });
     return value;
 }
 
@@ -75,14 +72,14 @@ TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
     EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
     EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
     // The stand-in records the product only when started with /q.
-    StoredValue name = wait_for_product_name(product_key_1, 30000);
+    StoredValue name = wait_for_product_name(product_key_1);
     EXPECT_TRUE(name.exists);
     EXPECT_EQ(name.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(name.data, text_with_zero("Visual C++ 2008 run-time x86 (qZ stand-in)"));
     EXPECT_FALSE(file_exists(planted_log)) << "the path was not quoted";
 
     // The planted program is what an unquoted start runs: the check above can fail.
-    run_and_wait(program + " /q", 30000);
+    run_and_wait(program + " /q");
     EXPECT_TRUE(file_exists(planted_log));
 }
 
@@ -92,8 +89,9 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
         delete_tree(HKEY_CLASSES_ROOT, product_key_2);
         set_product_name(installed, "installed before");
         EXPECT_FALSE(qz::ensure_vc2008_runtime()) << installed;
+        // Nothing is waited for here: SetUp removed any earlier copy of the program, and the
+        // step did not write one, so there is nothing it could have started.
         EXPECT_FALSE(file_exists(program)) << installed;
-        Sleep(1500);
         EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, installed, "ProductName").data, text_with_zero("installed before"))
             << installed;
         EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, product_key_1), installed == product_key_1) << installed;

@@ -47,11 +47,11 @@ TEST(PlaceholderPrograms, SayWhatTheyAre) {
     for (const auto& c : cases) {
         ChildProcess child("\"" + built_program(c.program) + "\"");
         ASSERT_TRUE(child.started()) << c.program;
-        HWND box = wait_for_window(child.id(), "#32770", c.title, 30000);
+        HWND box = wait_for_window(child.id(), "#32770", c.title);
         ASSERT_NE(box, nullptr) << c.program;
         EXPECT_EQ(message_box_text(box), c.text);
         press_message_box_ok(box);
-        EXPECT_EQ(child.wait(20000), 0) << c.program;
+        EXPECT_EQ(child.wait(LongWait), 0) << c.program;
     }
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43"));
 }

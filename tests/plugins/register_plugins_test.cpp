@@ -113,8 +113,13 @@ TEST_F(RegisterPlugins, GuidLetterCasesAndOneSharedDisplayName) {
     PluginValues plugins = plugin_values();
     std::vector<std::string> guids;
     for (auto& [guid, target] : plugins.targets) guids.push_back(guid);
-    guids.push_back(golden::Addon);
-    guids.push_back(golden::Skin);
+    // The add-on's and the skin's values as written beside their ".name" values.
+    for (const char* key : {golden::AddonsKey, golden::SkinsKey}) {
+        for (const std::string& name : value_names(HKEY_CURRENT_USER, key)) {
+            if (name.find('.') == std::string::npos) guids.push_back(name);
+        }
+    }
+    ASSERT_EQ(guids.size(), 201u);
     std::map<LetterCase, int> cases;
     std::set<std::string> folded;
     for (const std::string& guid : guids) {
@@ -158,13 +163,13 @@ TEST_F(RegisterPlugins, FactoryPresetsUnderTheirPluginKeys) {
     for (const golden::Preset& preset : golden::Presets) {
         expected[preset.guid][preset.name] = {true, REG_BINARY, preset_bytes(preset.words)};
     }
-    EXPECT_EQ(expected[golden::Ondeo].size(), 8u);
-    EXPECT_EQ(expected[golden::Tarvel].size(), 8u);
-    EXPECT_EQ(expected[golden::Tremolo].size(), 10u);
-    EXPECT_EQ(expected[golden::Arcwave].size(), 15u);
-    EXPECT_FALSE(expected[golden::Tremolo].count("D"));
+    // 41 presets in all.
+    const std::map<std::string, std::size_t> counts = {
+        {golden::Ondeo, 8}, {golden::Tarvel, 8}, {golden::Tremolo, 10}, {golden::Arcwave, 15}};
     for (auto& [guid, values] : expected) {
-        EXPECT_EQ(values_of(HKEY_CURRENT_USER, std::string(golden::PluginsKey) + "\\" + guid), values) << guid;
+        Values stored = values_of(HKEY_CURRENT_USER, std::string(golden::PluginsKey) + "\\" + guid);
+        EXPECT_EQ(stored.size(), counts.at(guid)) << guid;
+        EXPECT_TRUE(same_values(stored, values)) << guid;
         // The plugin's own value stands beside its preset key.
         EXPECT_TRUE(read_value(HKEY_CURRENT_USER, golden::PluginsKey, guid).exists) << guid;
     }
@@ -191,7 +196,7 @@ TEST_F(RegisterPlugins, OtherValuesStayAndWritingAgainChangesNothing) {
     qz::register_plugins(Folder);
     Values first = snapshot_tree(HKEY_CURRENT_USER, golden::FamilyKey);
     qz::register_plugins(Folder);
-    EXPECT_EQ(snapshot_tree(HKEY_CURRENT_USER, golden::FamilyKey), first);
+    EXPECT_TRUE(same_values(snapshot_tree(HKEY_CURRENT_USER, golden::FamilyKey), first));
 
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, plugins, "11111111-2222-3333-4444-555555555555"),
               (StoredValue{true, REG_SZ, text_with_zero("old.qzl")}));

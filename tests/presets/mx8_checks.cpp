@@ -16,9 +16,15 @@ qztest::Bytes from_hex(const char* hex) {
 }
 
 void expect_twelve_records() {
+    // Names as the registry lists them: reading a key or a value ignores letter case.
+    std::string software = qztest::key_path_as_stored(HKEY_CURRENT_USER, "Software");
+    EXPECT_EQ(qztest::key_path_as_stored(HKEY_CURRENT_USER, Key),
+              software + "\\qZ\\Plugins\\1175058b-a0df-4960-bdfb-0d4d2b3fd750");
+    std::vector<std::string> names = qztest::value_names(HKEY_CURRENT_USER, Key);
     for (const auto& record : mx8_golden::Records) {
-        std::string name(record.name);
-        EXPECT_EQ(qztest::bytes_of(name), from_hex(record.name_gbk_hex)) << "GBK name " << record.name_gbk_hex;
+        qztest::Bytes gbk_name = from_hex(record.name_gbk_hex);
+        std::string name(gbk_name.begin(), gbk_name.end());
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << "a value named " << record.name_gbk_hex;
         qztest::StoredValue stored = qztest::read_value(HKEY_CURRENT_USER, Key, name);
         ASSERT_TRUE(stored.exists) << record.name_gbk_hex;
         EXPECT_EQ(stored.type, static_cast<DWORD>(REG_BINARY)) << record.name_gbk_hex;

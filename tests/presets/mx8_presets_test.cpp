@@ -9,13 +9,15 @@ using namespace qztest;
 
 namespace {
 
+// The family's whole tree goes before and after each test, so that the writer makes every
+// key of the path itself.
 class Mx8Presets : public ::testing::Test {
 protected:
-    ScratchKey key_{HKEY_CURRENT_USER, mx8_checks::Key};
+    ScratchKey family_{HKEY_CURRENT_USER, "Software\\qZ"};
 };
 
 TEST_F(Mx8Presets, WritesTheTwelveRecordsIntoAMissingKey) {
-    ASSERT_FALSE(key_exists(HKEY_CURRENT_USER, mx8_checks::Key));
+    ASSERT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
     qz::write_mx8_presets();
     mx8_checks::expect_twelve_records();
     mx8_checks::expect_chinese_value_names();
@@ -37,7 +39,14 @@ TEST_F(Mx8Presets, RecordsThatMatter) {
         EXPECT_EQ(Bytes(r.begin() + 196, r.begin() + 200), dword_bytes(number == 3 ? 0 : 1)) << number;
         EXPECT_EQ(Bytes(r.begin() + 208, r.begin() + 212), (Bytes{0xCF, 0xB5, 0xCD, 0xB3})) << number;
     }
-    EXPECT_EQ(std::string(mx8_golden::Records[9].name).size(), 33u);
+    // The longest name, 33 GBK bytes with a hyphen-minus after its first two characters.
+    std::size_t longest = 0;
+    std::string longest_name;
+    for (const std::string& name : value_names(HKEY_CURRENT_USER, mx8_checks::Key)) {
+        if (name.size() > longest) longest_name = name, longest = name.size();
+    }
+    EXPECT_EQ(longest, 33u);
+    EXPECT_EQ(longest_name.substr(4, 1), "-");
 }
 
 TEST_F(Mx8Presets, WritingAgainChangesNothingAndKeepsOtherValues) {

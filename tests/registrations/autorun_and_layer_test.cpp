@@ -49,7 +49,6 @@ TEST_F(AutorunTest, LandsInTheRunKeyOfThe32BitView) {
     EXPECT_TRUE(qz::register_mixer_autorun(Mixer));
     EXPECT_TRUE(qz::register_mixer_autorun(Mixer));
     StoredValue expected{true, REG_SZ, text_with_zero(AutorunData)};
-    EXPECT_EQ(expected.data.size(), Mixer.size() + 13);
     if (harness_arch() == "win64") {
         // The node named in the path is the 32-bit view's own Run key, nothing nested.
         EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, RunKey32On64, "qZ Mixer", KEY_WOW64_64KEY), expected);
@@ -79,7 +78,9 @@ TEST_F(AutorunTest, CompatibilityLayerNamedByTheBarePath) {
     EXPECT_TRUE(qz::set_mixer_compat_layer(Mixer));
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, LayersKey, Mixer),
               (StoredValue{true, REG_SZ, text_with_zero("~ WIN7RTM")}));
-    EXPECT_EQ(read_value(HKEY_CURRENT_USER, LayersKey, Mixer).data.size(), 10u);
+    // Named by the path exactly as given (reading a value ignores letter case, listing does not).
+    std::vector<std::string> names = value_names(HKEY_CURRENT_USER, LayersKey);
+    EXPECT_EQ(std::count(names.begin(), names.end(), Mixer), 1);
     EXPECT_FALSE(read_value(HKEY_CURRENT_USER, LayersKey, "\"" + Mixer + "\"").exists);
     // The backslashes stay in the name: no key was made from the path.
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, LayersKey + "\\C:"));

@@ -105,6 +105,13 @@ Snapshot snapshot(const ClassesKey& classes) {
     return shot;
 }
 
+// The path as it must be stored: the parts the step creates exactly as written, the
+// machine's own "SOFTWARE\Classes" as the prefix stores it.
+std::string stored_path(const ClassesKey& classes, const std::string& key) {
+    std::string prefix = classes.prefix.empty() ? "" : key_path_as_stored(classes.root, "SOFTWARE\\Classes") + "\\";
+    return prefix + key;
+}
+
 // Removes what the step writes, so that each test starts without it.
 void remove_associations() {
     for (const ClassesKey& classes : ClassesKeys) {
@@ -115,14 +122,17 @@ void remove_associations() {
     }
 }
 
-// A window that receives the shell's change notifications for the whole namespace.
+// A window that receives the shell's change notifications for the whole namespace: the
+// association changes that the step announces, and a marker of the test's own.
 int notifications = 0;
+bool marker_seen = false;
 constexpr UINT ChangeMessage = WM_APP + 11;
 
 LRESULT CALLBACK notified_window(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == ChangeMessage) {
         // Old-style delivery: wParam points at the two items, lParam is the event.
         if (static_cast<LONG>(l) & SHCNE_ASSOCCHANGED) ++notifications;
+        if (static_cast<LONG>(l) & SHCNE_UPDATEDIR) marker_seen = true;
         return 0;
     }
     return DefWindowProcA(window, message, w, l);
@@ -143,7 +153,7 @@ protected:
         SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop_);
         SHChangeNotifyEntry entry{desktop_, TRUE};
         registration_ = SHChangeNotifyRegister(window_, SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
-                                               SHCNE_ASSOCCHANGED, ChangeMessage, 1, &entry);
+                                               SHCNE_ASSOCCHANGED | SHCNE_UPDATEDIR, ChangeMessage, 1, &entry);
         notifications = 0;
     }
     void TearDown() override {
@@ -153,13 +163,20 @@ protected:
         qz::registry_object.reset();
         remove_associations();
     }
-    // The notifications that reached the window so far.
+    // The association notifications sent so far. The shell hands notifications over in the
+    // order they were sent: once a marker sent now has arrived, every notification sent
+    // before it has arrived too, and the count is final.
     int notifications_received() {
-        for (int round = 0; round < 20; ++round) {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        marker_seen = false;
+        SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHA, temp, nullptr);
+        bool arrived = eventually([] {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            Sleep(25);
-        }
+            return marker_seen;
+        });
+        EXPECT_TRUE(arrived) << "the shell delivered no notification";
         return notifications;
     }
 
@@ -181,13 +198,14 @@ TEST_F(AssociationTest, EveryValueInBothClassesKeys) {
                 << classes.name << "\\" << e.key;
             EXPECT_EQ(value_names(classes.root, key), std::vector<std::string>{""})
                 << classes.name << "\\" << e.key;
+            // Opening a key ignores letter case; the names as stored must be the table's.
+            EXPECT_EQ(key_path_as_stored(classes.root, key), stored_path(classes, e.key));
         }
         // Verbs: exactly those of the table.
         std::vector<std::string> verbs = subkey_names(classes.root, classes.prefix + "qZRifxBinary\\shell");
         std::sort(verbs.begin(), verbs.end());
         EXPECT_EQ(verbs, (std::vector<std::string>{"Open in qZ Editor", "Register"})) << classes.name;
     }
-    EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, ".qza", "").data.size(), 8u);
 }
 
 TEST_F(AssociationTest, ASecondRunLeavesWhatTheFirstLeft) {

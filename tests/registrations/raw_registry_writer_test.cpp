@@ -14,16 +14,6 @@ const std::string Base = "Software\\qZTest\\raw-writer";
 
 std::string child() { return "\"" + built_program("qz_registrations_child.exe") + "\""; }
 
-// The box's window can exist a moment before its text does.
-std::string shown_text(HWND box) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string text = message_box_text(box);
-        if (!text.empty()) return text;
-        Sleep(100);
-    }
-    return std::string();
-}
-
 TEST(RawRegistryWriter, WritesBelowEachRootOfTheTable) {
     struct Case {
         int root_number;
@@ -82,11 +72,11 @@ TEST(RawRegistryWriter, ARootNumberOutsideTheTableStopsTheProgram) {
     for (const char* root : {"0", "6"}) {
         ChildProcess process(child() + " raw-root " + root);
         ASSERT_TRUE(process.started());
-        HWND box = wait_for_window(process.id(), "#32770", "qZ Audio Driver", 30000);
+        HWND box = wait_for_window(process.id(), "#32770", "qZ Audio Driver");
         ASSERT_NE(box, nullptr) << root;
-        EXPECT_EQ(shown_text(box), std::string("注册表根键编号无效：") + root);
+        EXPECT_EQ(message_box_text(box), std::string("注册表根键编号无效：") + root);
         press_message_box_ok(box);
-        EXPECT_EQ(process.wait(30000), -1) << root;
+        EXPECT_EQ(process.wait(LongWait), -1) << root;
         EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZTest\\raw-root")) << root;
     }
 }

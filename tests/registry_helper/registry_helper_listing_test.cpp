@@ -65,6 +65,92 @@ TEST(RegistryHelperListing, ValuesWithTheirDataAndTypesSideBySide) {
     EXPECT_TRUE(types.empty());
 }
 
+// A key below Base, made from the open parent: Wine's narrow functions take a whole path of at
+// most MAX_PATH characters, which a path ending in a long name would pass.
+void make_key_below_base(const std::string& name) {
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, Base.c_str(), &parent), ERROR_SUCCESS);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyA(parent, name.c_str(), &key), ERROR_SUCCESS) << name.size() << " bytes";
+    if (key) RegCloseKey(key);
+    RegCloseKey(parent);
+}
+
+// A name of `length` bytes: a letter, then `fill` up to the length.
+std::string name_of(char first, std::size_t length, char fill = 'x') { return first + std::string(length - 1, fill); }
+
+// "一" is D2 BB in GBK: a name of n such characters has 2n bytes.
+std::string chinese_name(std::size_t characters, const std::string& tail = "") {
+    std::string name;
+    for (std::size_t i = 0; i < characters; ++i) name += "一";
+    return name + tail;
+}
+
+// The names that fit the listings' 256-byte buffer (255 and the zero), in registry order up to
+// the first that does not: that one ends the listing.
+std::vector<std::string> listed_part(const std::vector<std::string>& all) {
+    std::vector<std::string> part;
+    for (const std::string& name : all) {
+        if (name.size() > 255) break;
+        part.push_back(name);
+    }
+    return part;
+}
+
+TEST(RegistryHelperListing, SubkeyNamesUpTo255BytesAreListedALongerOneEndsTheListing) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    const std::vector<std::string> fitting = {
+        name_of('a', 63), name_of('b', 64), name_of('c', 65), name_of('d', 128), name_of('e', 254),
+        name_of('f', 255), chinese_name(127, "g"),  // 255 bytes
+    };
+    for (const std::string& name : fitting) make_key_below_base(name);
+    qz::RegistryHelper registry;
+    std::vector<qz::Text> names;
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase, names), static_cast<int>(fitting.size()));
+    EXPECT_EQ(names, subkey_names(HKEY_CURRENT_USER, Base));
+
+    // 256 bytes in 128 characters: a legal key name that does not fit. "龥" comes after it in
+    // the registry's order and is not listed either.
+    make_key_below_base(chinese_name(128));
+    make_key_below_base("龥");
+    std::vector<std::string> all = subkey_names(HKEY_CURRENT_USER, Base);
+    std::vector<std::string> expected = listed_part(all);
+    ASSERT_LT(expected.size() + 1, all.size()) << "a name must follow the long one";
+    EXPECT_EQ(registry.reg_list_subkeys(FullBase, names), static_cast<int>(expected.size()));
+    EXPECT_EQ(names, expected);
+}
+
+TEST(RegistryHelperListing, ValueNamesUpTo255BytesAreListedALongerOneEndsTheListing) {
+    ScratchKey scratch(HKEY_CURRENT_USER, Base);
+    qz::RegistryHelper registry;
+    const std::vector<std::string> fitting = {name_of('a', 63), name_of('b', 64), name_of('c', 65),
+                                              name_of('d', 128), name_of('e', 254), name_of('f', 255)};
+    for (std::size_t i = 0; i < fitting.size(); ++i) {
+        ASSERT_TRUE(registry.reg_set_dword(FullBase, fitting[i], static_cast<std::uint32_t>(i)));
+    }
+    std::vector<qz::Text> names;
+    std::vector<qz::RegistryData> data;
+    std::vector<int> types;
+    EXPECT_EQ(registry.reg_list_values(FullBase, names, data, types), static_cast<int>(fitting.size()));
+    EXPECT_EQ(names, value_names(HKEY_CURRENT_USER, Base));
+    ASSERT_EQ(data.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(data[i], read_value(HKEY_CURRENT_USER, Base, names[i]).data) << names[i];
+    }
+
+    // Value names may be far longer than key names; one of 256 bytes, written after "f..." and
+    // before "z", ends the listing.
+    ASSERT_TRUE(registry.reg_set_dword(FullBase, name_of('y', 256), 7));
+    ASSERT_TRUE(registry.reg_set_dword(FullBase, "z", 8));
+    std::vector<std::string> all = value_names(HKEY_CURRENT_USER, Base);
+    std::vector<std::string> expected = listed_part(all);
+    ASSERT_LT(expected.size() + 1, all.size()) << "a name must follow the long one";
+    EXPECT_EQ(registry.reg_list_values(FullBase, names, data, types), static_cast<int>(expected.size()));
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(data.size(), expected.size());
+    EXPECT_EQ(types.size(), expected.size());
+}
+
 // A window on the test's thread that counts the messages it is sent.
 int received = 0;
 constexpr UINT CountedMessage = WM_APP + 7;

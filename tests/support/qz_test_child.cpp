@@ -1,5 +1,7 @@
 // A child program for the tests: each mode does one observable thing.
 //   sleep <ms> <file>          sleeps, then writes "done" to the file
+//   wait-event <name> <file>   waits until the test sets the named event, then writes "done"
+//                              to the file ("not told" when two minutes passed without it)
 //   exit <code>                ends with that exit code
 //   record                     appends its command line, current folder and show state to
 //                              the file named by QZ_RECORD_FILE
@@ -53,10 +55,9 @@ int run_message_loop(HWND window) {
     return 0;
 }
 
-DWORD WINAPI end_from_worker(void*) {
-    Sleep(300);
-    qz::end_program(7);
-}
+// The worker starts before the window's thread runs its message loop; the end request is a
+// sent message, which waits until the loop takes it.
+DWORD WINAPI end_from_worker(void*) { qz::end_program(7); }
 
 int program_with_window(const std::string& file, bool end_from_other_thread) {
     record_file = file;
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
     if (mode == "sleep" && argc > 3) {
         Sleep(static_cast<DWORD>(std::atoi(argv[2])));
         append_line(argv[3], "done");
+        return 0;
+    }
+    if (mode == "wait-event" && argc > 3) {
+        HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, argv[2]);
+        bool told = event && WaitForSingleObject(event, 120000) == WAIT_OBJECT_0;
+        if (event) CloseHandle(event);
+        append_line(argv[3], told ? "done" : "not told");
         return 0;
     }
     if (mode == "exit" && argc > 2) return std::atoi(argv[2]);

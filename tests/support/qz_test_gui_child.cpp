@@ -1,10 +1,15 @@
 // A window program that owns a window but never reads its messages, so it never becomes
-// idle for input; it ends after the milliseconds given on its command line.
+// idle for input. It waits until the test sets the event named first on its command line
+// (two minutes at most), then writes "ended" to the file named after it and ends.
+//   qz_test_gui_child <event name> <file>
+#include "append_line.h"
+
 #include <windows.h>
 
-#include <cstdlib>
+#include <string>
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    if (__argc < 3) return 2;
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = instance;
@@ -12,6 +17,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     RegisterClassA(&wc);
     CreateWindowA("qzTestGuiChild", "qzTestGuiChild", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                   nullptr, instance, nullptr);
-    Sleep(static_cast<DWORD>(std::atoi(command_line)));
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, __argv[1]);
+    if (event) {
+        WaitForSingleObject(event, 120000);
+        CloseHandle(event);
+    }
+    qztest::append_line(__argv[2], "ended");
     return 0;
 }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 
 namespace qztest {
 
@@ -87,9 +90,183 @@ std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM 
     return names;
 }
 
+std::string key_path_as_stored(HKEY root, const std::string& key, REGSAM view) {
+    std::string stored;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        std::size_t end = key.find('\\', start);
+        if (end == std::string::npos) end = key.size();
+        std::string wanted = key.substr(start, end - start);
+        std::string found;
+        for (const std::string& name : subkey_names(root, stored, view)) {
+            if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.data(), static_cast<int>(name.size()),
+                               wanted.data(), static_cast<int>(wanted.size())) == CSTR_EQUAL) {
+                found = name;
+                break;
+            }
+        }
+        if (found.empty()) return {};
+        stored += (stored.empty() ? "" : "\\") + found;
+        start = end + 1;
+    }
+    return stored;
+}
+
+namespace {
+
+// Everything below an open key, deepest first. Each key is reached from its open parent by its
+// own name: Wine's narrow functions take at most MAX_PATH characters of path, which a path of
+// long names would pass.
+void delete_below(HKEY key, REGSAM view) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[512];
+        DWORD length = sizeof(name);
+        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    for (const std::string& name : names) {
+        Key child;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | view, &child.h) == ERROR_SUCCESS) {
+            delete_below(child.h, view);
+        }
+        RegDeleteKeyExA(key, name.c_str(), view, 0);
+    }
+}
+
+}  // namespace
+
 void delete_tree(HKEY root, const std::string& key, REGSAM view) {
-    for (const std::string& sub : subkey_names(root, key, view)) delete_tree(root, key + "\\" + sub, view);
+    {
+        Key k;
+        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return;
+        delete_below(k.h, view);
+    }
     RegDeleteKeyExA(root, key.c_str(), view, 0);
+}
+
+std::string registry_type_name(DWORD type) {
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    }
+    return "type " + std::to_string(type);
+}
+
+namespace {
+
+// GBK bytes as UTF-8, with the characters that would break a line or hide shown as escapes.
+std::string readable_text(const Bytes& gbk) {
+    std::string shown;
+    std::size_t start = 0;
+    auto convert = [&](std::size_t end) {
+        if (end == start) return;
+        const char* bytes = reinterpret_cast<const char*>(gbk.data() + start);
+        int length = static_cast<int>(end - start);
+        int wide_length = MultiByteToWideChar(936, 0, bytes, length, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+        MultiByteToWideChar(936, 0, bytes, length, wide.data(), wide_length);
+        int utf8_length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(utf8_length), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, utf8.data(), utf8_length, nullptr, nullptr);
+        shown += utf8;
+    };
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        std::uint8_t byte = gbk[i];
+        if (byte >= 0x80) {
+            ++i;  // the second byte of a two-byte character may be anything
+            continue;
+        }
+        if (byte >= 0x20 && byte != '"') continue;
+        convert(i);
+        switch (byte) {
+        case 0: shown += "\\0"; break;
+        case '\r': shown += "\\r"; break;
+        case '\n': shown += "\\n"; break;
+        case '"': shown += "\\\""; break;
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof(escape), "\\x%02X", byte);
+            shown += escape;
+        }
+        }
+        start = i + 1;
+    }
+    convert(gbk.size());
+    return shown;
+}
+
+bool text_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+}  // namespace
+
+void PrintTo(const StoredValue& value, std::ostream* out) {
+    if (!value.exists) {
+        *out << "(no such value)";
+        return;
+    }
+    *out << registry_type_name(value.type) << ", " << value.data.size() << " bytes";
+    if (!value.data.empty()) {
+        *out << ":";
+        char hex[4];
+        for (std::uint8_t byte : value.data) {
+            std::snprintf(hex, sizeof(hex), " %02X", byte);
+            *out << hex;
+        }
+    }
+    if (text_type(value.type)) *out << ", GBK text \"" << readable_text(value.data) << "\"";
+}
+
+void PrintTo(const std::map<std::string, StoredValue>& values, std::ostream* out) {
+    *out << values.size() << " values {";
+    for (const auto& [name, value] : values) {
+        *out << "\n  \"" << readable_text(bytes_of(name)) << "\": ";
+        PrintTo(value, out);
+    }
+    *out << "\n}";
+}
+
+void PrintTo(const std::map<std::string, std::vector<std::pair<std::string, StoredValue>>>& keys,
+             std::ostream* out) {
+    *out << keys.size() << " keys {";
+    for (const auto& [key, values] : keys) {
+        *out << "\n  " << readable_text(bytes_of(key));
+        for (const auto& [name, value] : values) {
+            *out << "\n    \"" << readable_text(bytes_of(name)) << "\": ";
+            PrintTo(value, out);
+        }
+    }
+    *out << "\n}";
+}
+
+::testing::AssertionResult same_values(const std::map<std::string, StoredValue>& actual,
+                                       const std::map<std::string, StoredValue>& expected) {
+    std::set<std::string> names;
+    for (const auto& entry : actual) names.insert(entry.first);
+    for (const auto& entry : expected) names.insert(entry.first);
+    std::ostringstream differences;
+    int count = 0;
+    for (const std::string& name : names) {
+        auto a = actual.find(name);
+        auto e = expected.find(name);
+        StoredValue got = a == actual.end() ? StoredValue{} : a->second;
+        StoredValue want = e == expected.end() ? StoredValue{} : e->second;
+        if (a != actual.end() && e != expected.end() && got == want) continue;
+        ++count;
+        differences << "\n  \"" << readable_text(bytes_of(name)) << "\":\n    is        ";
+        if (a == actual.end()) differences << "(no entry)"; else PrintTo(got, &differences);
+        differences << "\n    should be ";
+        if (e == expected.end()) differences << "(no entry)"; else PrintTo(want, &differences);
+    }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " of " << names.size() << " entries differ:" << differences.str();
 }
 
 ScratchKey::ScratchKey(HKEY root, std::string path) : root_(root), path_(std::move(path)) {
@@ -343,14 +520,10 @@ std::string window_text(HWND window) {
 }
 
 std::string message_box_text(HWND box) {
-    // A box can be found before its text is set: wait a little for the text.
+    // A box can be found before its text is set: wait for the text.
     char text[4096] = {};
     UINT length = 0;
-    for (int tries = 0; tries < 50; ++tries) {
-        length = GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-        if (length > 0) break;
-        Sleep(100);
-    }
+    eventually([&] { return (length = GetDlgItemTextA(box, 0xFFFF, text, sizeof(text))) > 0 || !IsWindow(box); });
     return std::string(text, length);
 }
 

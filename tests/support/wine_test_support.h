@@ -6,9 +6,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qztest {
 
@@ -25,12 +30,29 @@ struct StoredValue {
     Bytes data;
     bool operator==(const StoredValue&) const = default;
 };
+// Failed comparisons show values as the registry holds them: the type's name, the bytes in
+// hexadecimal and, for the text types, the GBK text (shown in UTF-8 so that a log read on
+// the build machine shows the characters).
+std::string registry_type_name(DWORD type);
+void PrintTo(const StoredValue& value, std::ostream* out);
+// Snapshots of registry values by name or path, one entry per line.
+void PrintTo(const std::map<std::string, StoredValue>& values, std::ostream* out);
+void PrintTo(const std::map<std::string, std::vector<std::pair<std::string, StoredValue>>>& keys,
+             std::ostream* out);
+// Compares two snapshots entry by entry and names only the entries that differ.
+::testing::AssertionResult same_values(const std::map<std::string, StoredValue>& actual,
+                                       const std::map<std::string, StoredValue>& expected);
 // `view` may be KEY_WOW64_64KEY or KEY_WOW64_32KEY to read another registry view.
 StoredValue read_value(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0);
 bool key_exists(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view = 0);
 void delete_tree(HKEY root, const std::string& key, REGSAM view = 0);
+// The key path with each of its names as the registry stores it, found by listing every
+// parent's subkeys; empty when a key of the path is missing. Opening a key ignores letter
+// case, so a key made as ".QZS" opens as ".qzs": comparing this path with the expected one
+// is how a test sees the case a program wrote.
+std::string key_path_as_stored(HKEY root, const std::string& key, REGSAM view = 0);
 
 // A key of the test's own, removed before and after the test.
 class ScratchKey {
@@ -78,9 +100,27 @@ bool running_on_64bit_windows();
 // The bitness the harness says it runs in ("win32" or "win64"), empty outside ctest.
 std::string harness_arch();
 
+// How long a test waits for something that is sure to come (a child program's start, its
+// window, a record it writes): more than ten times what it takes on a busy two-core machine
+// that runs 32-bit Wine through an emulator, and short of the test's own time limit, so that a
+// wait that fails says what it waited for.
+constexpr DWORD LongWait = 60000;
+
+// Polls `condition` every 50 ms until it holds or `timeout_ms` has passed. For states that
+// last once reached (a file written, a window shown), never for a passing one.
+template <class Condition>
+bool eventually(Condition condition, DWORD timeout_ms = LongWait) {
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeout_ms) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 // Runs a command line and waits for it to end (at most `timeout_ms`); returns its exit code,
 // or -1000 when it could not be started or did not end in time (then it is killed).
-long run_and_wait(const std::string& command_line, DWORD timeout_ms = 60000);
+long run_and_wait(const std::string& command_line, DWORD timeout_ms = LongWait);
 
 // A started child whose windows the test looks at; killed at the end when still running.
 class ChildProcess {
@@ -91,7 +131,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     bool started() const { return process_ != nullptr; }
     DWORD id() const { return id_; }
-    // Exit code after waiting at most `timeout_ms`, or -1000 when still running.
+    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    // Exit code after waiting at most `timeout_ms`, or -1000 when it was still running (it is
+    // ended then).
     long wait(DWORD timeout_ms);
 
 private:
@@ -129,9 +171,9 @@ bool wait_for_started_programs(const std::vector<DWORD>& still_running, DWORD ti
 
 // Waits up to `timeout_ms` for a top-level window of process `pid` with that class (or any
 // class when empty) and title (or any title when null).
-HWND wait_for_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms);
+HWND wait_for_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms = LongWait);
 std::string window_text(HWND window);
-// A message box's text and a press of its OK button.
+// A message box's text (waiting for the box to get it) and a press of its OK button.
 std::string message_box_text(HWND box);
 void press_message_box_ok(HWND box);
 

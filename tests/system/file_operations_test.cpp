@@ -168,23 +168,31 @@ TEST_F(CreateShortcut, LinkExtensionOnlyWhenTheNameHasNoFullStop) {
 
 TEST(ShellExecute, OpensAProgramWithTheOpenVerbAndTheDefaultVerb) {
     ScratchFolder folder("shell-execute");
-    std::string record = folder.file("record.txt");
-    SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
     std::string child = built_program("qz_test_child.exe");
-    qz::shell_execute(qz::ShellOperationOpen, child, qz::Text("record open"));
-    qz::shell_execute(std::nullopt, child, qz::Text("record default"), std::nullopt, qz::ShowMode::Hidden);
-    for (int i = 0; i < 100; ++i) {
-        Bytes b = read_file(record);
-        std::string text(b.begin(), b.end());
-        if (text.find("record open") != std::string::npos && text.find("record default") != std::string::npos) break;
-        Sleep(100);
+    struct Case {
+        const char* what;
+        std::optional<int> operation;
+        std::optional<qz::ShowMode> show;
+        const char* show_line;  // SW_SHOWNORMAL 1, SW_HIDE 0
+    } cases[] = {
+        {"open", qz::ShellOperationOpen, std::nullopt, "show: 1"},
+        {"default", std::nullopt, qz::ShowMode::Hidden, "show: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each start records into a file of its own; the child writes its show line last.
+        std::string record = folder.file(std::string(c.what) + ".txt");
+        SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
+        qz::shell_execute(c.operation, child, qz::Text(std::string("record ") + c.what), std::nullopt, c.show);
+        SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
+        auto text = [&] {
+            Bytes b = read_file(record);
+            return std::string(b.begin(), b.end());
+        };
+        EXPECT_TRUE(eventually([&] { return text().find("show: ") != std::string::npos; })) << text();
+        EXPECT_NE(text().find(std::string(" record ") + c.what + "\r\n"), std::string::npos) << text();
+        EXPECT_NE(text().find(std::string(c.show_line) + "\r\n"), std::string::npos) << text();
     }
-    Bytes b = read_file(record);
-    std::string text(b.begin(), b.end());
-    EXPECT_NE(text.find("record open"), std::string::npos) << text;
-    EXPECT_NE(text.find("record default"), std::string::npos) << text;
-    SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
-    Sleep(300);
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ TEST(SetWow64Redirection, OffStartsThe64BitCommandProcessor) {
 TEST(EndProgram, FromAWorkerTheExitRoutineRunsOnTheWindowThread) {
     ScratchFolder folder("end-program");
     std::string record = folder.file("exit.txt");
-    EXPECT_EQ(run_and_wait(child() + " end-program \"" + record + "\"", 60000), 7);
+    EXPECT_EQ(run_and_wait(child() + " end-program \"" + record + "\""), 7);
     EXPECT_EQ(file_text(record), "exit routine on window thread\r\n");
 }
 
 TEST(EndProgram, ClosingTheWindowRunsTheExitRoutineOnce) {
     ScratchFolder folder("close-window");
     std::string record = folder.file("exit.txt");
-    EXPECT_EQ(run_and_wait(child() + " close-window \"" + record + "\"", 60000), 0);
+    EXPECT_EQ(run_and_wait(child() + " close-window \"" + record + "\""), 0);
     EXPECT_EQ(file_text(record), "exit routine on window thread\r\n");
 }
 
@@ -61,12 +61,12 @@ TEST(MissingWow64Function, StopsWithAMessageAndMinusOne) {
     std::string record = folder.file("exit.txt");
     ChildProcess process(child() + " missing-function \"" + record + "\"");
     ASSERT_TRUE(process.started());
-    HWND box = wait_for_window(process.id(), "#32770", nullptr, 30000);
+    HWND box = wait_for_window(process.id(), "#32770", nullptr);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(message_box_text(box).find("GetSystemWow64DirectoryA"), std::string::npos)
         << message_box_text(box);
     press_message_box_ok(box);
-    EXPECT_EQ(process.wait(30000), -1);
+    EXPECT_EQ(process.wait(LongWait), -1);
     EXPECT_FALSE(file_exists(record)) << "the exit routine must not run";
 }
 
@@ -78,11 +78,11 @@ TEST(ShowMessageBox, DefaultTitleAndGivenTitle) {
     for (const Case& c : cases) {
         ChildProcess process(child() + " message-box \"" + c.argument + "\"");
         ASSERT_TRUE(process.started());
-        HWND box = wait_for_window(process.id(), "#32770", c.title, 30000);
+        HWND box = wait_for_window(process.id(), "#32770", c.title);
         ASSERT_NE(box, nullptr) << c.title;
         EXPECT_EQ(message_box_text(box), "消息正文");
         press_message_box_ok(box);
-        EXPECT_EQ(process.wait(30000), 0) << "OK gives 0";
+        EXPECT_EQ(process.wait(LongWait), 0) << "OK gives 0";
     }
 }
 

@@ -24,22 +24,48 @@ TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     EXPECT_EQ(file_text(folder.file("done")), "done\r\n");
 }
 
-TEST(RunCommandLine, RunWithoutWaitReturnsLongBeforeTheChildEnds) {
-    // Bounds are generous: a process start under an emulated 32-bit Wine on a loaded machine
-    // can take seconds. What matters is that the run does not wait for the child's end.
+// An event that only this test sets, named for the children that wait on it.
+class Signal {
+public:
+    explicit Signal(const std::string& what)
+        : name_("qZTest." + what + "." + std::to_string(GetCurrentProcessId())),
+          event_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
+    ~Signal() {
+        if (event_) CloseHandle(event_);
+    }
+    const std::string& name() const { return name_; }
+    void set() const { SetEvent(event_); }
+
+private:
+    std::string name_;
+    HANDLE event_;
+};
+
+TEST(RunCommandLine, RunWithoutWaitReturnsWhileTheChildStillRuns) {
+    // Each child ends only once this test tells it to, which the test does after the run has
+    // returned: a run that waited for the child's end would come back only when the child
+    // gives up (two minutes), with its file already written.
     ScratchFolder folder("run-nowait");
     // A console child: the idle wait returns at once.
-    DWORD start = GetTickCount();
-    EXPECT_TRUE(qz::run_command_line(child() + " sleep 10000 \"" + folder.file("done") + "\"", false,
+    Signal go_console("run-nowait-console");
+    std::string done = folder.file("done");
+    ASSERT_TRUE(qz::run_command_line(child() + " wait-event " + go_console.name() + " \"" + done + "\"", false,
                                      qz::ShowMode::Hidden));
-    EXPECT_LT(GetTickCount() - start, 7000u);
-    EXPECT_FALSE(file_exists(folder.file("done")));
+    EXPECT_FALSE(file_exists(done)) << file_text(done);
+    go_console.set();
+    EXPECT_TRUE(eventually([&] { return file_text(done) == "done\r\n"; })) << file_text(done);
+
     // A window that never reads its messages: the idle wait gives up after 1000 ms.
-    start = GetTickCount();
-    EXPECT_TRUE(qz::run_command_line("\"" + built_program("qz_test_gui_child.exe") + "\" 10000", false));
-    DWORD elapsed = GetTickCount() - start;
-    EXPECT_GE(elapsed, 950u);
-    EXPECT_LT(elapsed, 7000u);
+    Signal go_window("run-nowait-window");
+    std::string ended = folder.file("ended");
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(qz::run_command_line("\"" + built_program("qz_test_gui_child.exe") + "\" " + go_window.name() +
+                                         " \"" + ended + "\"",
+                                     false));
+    EXPECT_GE(GetTickCount() - start, 950u) << "the run waits for the window to become idle";
+    EXPECT_FALSE(file_exists(ended)) << file_text(ended);
+    go_window.set();
+    EXPECT_TRUE(eventually([&] { return file_text(ended) == "ended\r\n"; })) << file_text(ended);
 }
 
 TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
@@ -71,11 +97,19 @@ TEST(ReadEnvironmentVariable, ValueOrEmpty) {
     EXPECT_FALSE(qz::read_environment_variable("ProgramFiles").empty());
 }
 
-TEST(SleepMs, NegativeCountsAsZero) {
-    DWORD start = GetTickCount();
+DWORD WINAPI sleep_minus_five(void*) {
     qz::sleep_ms(-5);
-    EXPECT_LT(GetTickCount() - start, 100u);
-    start = GetTickCount();
+    return 0;
+}
+
+TEST(SleepMs, NegativeCountsAsZero) {
+    // Handed on as an unsigned count, -5 would sleep for about 49 days: a sleep that returns
+    // at all took it as 0. How soon it returns is the machine's business.
+    HANDLE sleeper = CreateThread(nullptr, 0, sleep_minus_five, nullptr, 0, nullptr);
+    ASSERT_NE(sleeper, nullptr);
+    EXPECT_EQ(WaitForSingleObject(sleeper, LongWait), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(sleeper);
+    DWORD start = GetTickCount();
     qz::sleep_ms(300);
     EXPECT_GE(GetTickCount() - start, 280u);
 }

@@ -79,6 +79,10 @@ protected:
                 delete_tree(HKEY_CURRENT_USER, std::string("SOFTWARE\\Classes\\") + type.prog_id);
             }
         }
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            delete_tree(root, "SOFTWARE\\Classes\\.qzz");
+            delete_tree(root, "SOFTWARE\\Classes\\qZOther");
+        }
         delete_tree(HKEY_CLASSES_ROOT, ".qzz");
         delete_tree(HKEY_CURRENT_USER, "Software\\qZ");
         HKEY software = nullptr;
@@ -129,6 +133,7 @@ TEST_F(RemovePreviousRegistrations, ClearsExtensionsAndAutorunAndKeepsKeysWithSu
     ASSERT_TRUE(read_value(HKEY_LOCAL_MACHINE, RunKey, "qZ Mixer").exists);
     std::map<std::string, StoredValue> family_before;
     dump(HKEY_CURRENT_USER, "Software\\qZ", family_before);
+    ASSERT_EQ(family_before.size(), 7u) << "the planted family tree";
 
     qz::remove_previous_registrations();
 
@@ -164,8 +169,7 @@ TEST_F(RemovePreviousRegistrations, ClearsExtensionsAndAutorunAndKeepsKeysWithSu
 
     std::map<std::string, StoredValue> family_after;
     dump(HKEY_CURRENT_USER, "Software\\qZ", family_after);
-    EXPECT_EQ(family_after, family_before);
-    EXPECT_EQ(family_after.size(), 7u);
+    EXPECT_TRUE(same_values(family_after, family_before));
 
     EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, autorun, "qZ Mixer").exists);
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, autorun, "qZ Other").data, text_with_zero("another program"));
@@ -175,6 +179,38 @@ TEST_F(RemovePreviousRegistrations, ClearsExtensionsAndAutorunAndKeepsKeysWithSu
         EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, RunKey64BitWindows, "qZ Mixer").data,
                   text_with_zero("plain key on 32-bit Windows"));
     }
+}
+
+// The class keys that an earlier installation may have left, each under the current user's and
+// the machine's classes key. (The classes root shows the machine's classes key.)
+const char* const ClassNames[] = {
+    ".tv", ".qz", ".qza", ".qzl", ".qzp", ".qzs", ".qzsfc", ".rifx", "qZAddOn", "qZToviSource",
+    "qZFXLibrary", "qZPluginPresets", "qZRifxBinary", "qZSettings", "qZSkinFile", "qZSoundFontCollection",
+};
+
+TEST_F(RemovePreviousRegistrations, EveryClassKeyWithoutSubkeysGoesUnderBothRoots) {
+    struct Root {
+        const char* name;
+        HKEY root;
+    } roots[] = {{"HKEY_CURRENT_USER", HKEY_CURRENT_USER}, {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}};
+    for (const Root& r : roots) {
+        for (const char* name : ClassNames) put(r.root, std::string("SOFTWARE\\Classes\\") + name, "", "planted");
+        // Neighbours that are not the family's.
+        put(r.root, "SOFTWARE\\Classes\\.qzz", "", "not ours");
+        put(r.root, "SOFTWARE\\Classes\\qZOther", "", "not ours");
+    }
+    for (const char* name : ClassNames) ASSERT_TRUE(key_exists(HKEY_CLASSES_ROOT, name)) << name;
+
+    qz::remove_previous_registrations();
+
+    for (const Root& r : roots) {
+        for (const char* name : ClassNames) {
+            EXPECT_FALSE(key_exists(r.root, std::string("SOFTWARE\\Classes\\") + name)) << r.name << " " << name;
+        }
+        EXPECT_TRUE(key_exists(r.root, "SOFTWARE\\Classes\\.qzz")) << r.name;
+        EXPECT_TRUE(key_exists(r.root, "SOFTWARE\\Classes\\qZOther")) << r.name;
+    }
+    for (const char* name : ClassNames) EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, name)) << name;
 }
 
 TEST_F(RemovePreviousRegistrations, AValueGoesBeforeAKeyOfTheSameName) {

@@ -1,6 +1,8 @@
-// The two small buttons hand their addresses to the shell: the contact link with the verb
-// "open" in a hidden window, the shop address with its default verb in a normal window. The
-// schemes of both addresses are given a handler of our own that records how it was started.
+// The two small buttons hand their addresses to the shell: the contact link in a hidden
+// window, the shop address in a normal one. The schemes of both addresses are given a handler
+// of our own that records how it was started, and in which folder: the installer makes its
+// own program's folder the current folder at start, and what it starts inherits it. (Which
+// verb each button asks for is seen in the calls themselves: installer_probe_test.)
 #include "installer_window_driver.h"
 #include "link_settings.h"
 #include "unit_ids.h"
@@ -8,31 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qztest;
 namespace ids = qz::unit_ids;
 
 namespace {
 
-std::string scheme_of(const std::string& address) { return address.substr(0, address.find(':')); }
-
 std::string file_text(const std::string& path) {
     Bytes bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-void register_handler(const std::string& scheme, const std::string& verb) {
-    std::string key = scheme + "\\shell\\" + verb + "\\command";
-    std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
-    HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), &handle), ERROR_SUCCESS);
-    RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    RegSetValueExA(handle, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-    RegCloseKey(handle);
-    HKEY scheme_key = nullptr;
-    RegCreateKeyA(HKEY_CLASSES_ROOT, scheme.c_str(), &scheme_key);
-    RegSetValueExA(scheme_key, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-    RegCloseKey(scheme_key);
 }
 
 TEST(InstallerLinks, ButtonsOpenTheirAddressesThroughTheShell) {
@@ -47,20 +34,28 @@ TEST(InstallerLinks, ButtonsOpenTheirAddressesThroughTheShell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchKey handler(HKEY_CLASSES_ROOT, scheme_of(c.address));
-        register_handler(scheme_of(c.address), "open");
+        SchemeHandler handler(c.address);
+        ASSERT_TRUE(handler.registered());
         ScratchFolder folder("installer-links");
         std::string record = folder.file("record.txt");
         SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
-        InstallerWindow window;
-        ASSERT_TRUE(window.ready());
-        window.click_button(c.button);
+        // The installer starts in a folder that is not its own.
+        ScratchFolder elsewhere("installer-links-start");
+        std::optional<InstallerWindow> window;
+        {
+            CurrentFolder start(elsewhere.path());
+            window.emplace();
+        }
+        ASSERT_TRUE(window->ready());
+        window->click_button(c.button);
         EXPECT_TRUE(eventually([&] { return file_text(record).find("show: ") != std::string::npos; }))
             << "the handler did not run";
         std::string text = file_text(record);
-        EXPECT_NE(text.find(c.address), std::string::npos) << text;
-        EXPECT_NE(text.find(c.show), std::string::npos) << text;
-        EXPECT_EQ(window.close(), 0);
+        EXPECT_NE(text.find(" record \"" + c.address + "\"\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\nfolder: " + program_folder() + "\r\n"), std::string::npos)
+            << text << "the installer's folder is " << program_folder();
+        EXPECT_NE(text.find(std::string("\r\n") + c.show + "\r\n"), std::string::npos) << text;
+        EXPECT_EQ(window->close(), 0);
         SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
     }
 }

@@ -1,6 +1,7 @@
 // The installer built with an observer: the same start-up, window and exit routine, plus a
-// record of what the exit routine found and did, and optional worker threads that use the
-// window-state functions the way the install sequence's worker does.
+// record of the globals before and after the exit routine, of every call to the shell's
+// ShellExecuteA, and optional worker threads that use the window-state functions the way the
+// install sequence's worker does.
 //   installer_probe.exe <record file> [worker-states | busy-worker]
 //     worker-states  a worker makes the window busy, sets a caption and a position, waits
 //                    until the licence view is shown, returns the window to idle and ends
@@ -10,6 +11,8 @@
 #include "installer_main.h"
 #include "installer_observer.h"
 #include "qztool_window.h"
+#include "registry_object.h"
+#include "shell_execute_recorder.h"
 #include "window_states.h"
 
 #include <windows.h>
@@ -23,11 +26,12 @@ std::string mode;
 
 void append_line(const std::string& line) { qztest::append_line(record_file, line); }
 
+// Runs as the exit routine's last step: the report gives the folder as the routine found it,
+// the globals themselves show what it left.
 void record_exit(const qz::testing::ProgramExitReport& report) {
     append_line("InstallDirectory: " + report.install_directory);
-    if (report.kept_for_worker) append_line("exit routine: kept for worker");
-    if (report.install_directory_released) append_line("exit routine: released InstallDirectory");
-    if (report.registry_object_released) append_line("exit routine: released the registry helper object");
+    append_line("after the exit routine: InstallDirectory \"" + qz::InstallDirectory +
+                "\", registry helper object " + (qz::registry_object ? "kept" : "gone"));
 }
 
 DWORD WINAPI worker_states(void*) {
@@ -44,7 +48,7 @@ DWORD WINAPI busy_worker(void*) {
     for (int i = 0;; ++i) {
         qz::set_status_caption(qz::InstallDirectory);
         qz::set_progress_position(i % 101);
-        Sleep(5);
+        Sleep(5);  // paces the writes; nothing waits for them
     }
 }
 
@@ -63,6 +67,7 @@ void start_worker() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (__argc > 1) record_file = __argv[1];
     if (__argc > 2) mode = __argv[2];
+    if (!qztest::record_shell_execute_calls(append_line)) append_line("ShellExecuteA not recorded");
     qz::testing::observe_program_exit(record_exit);
     qz::testing::observe_window_loaded(start_worker);
     return qz::run_installer();

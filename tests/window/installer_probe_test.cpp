@@ -1,6 +1,7 @@
 // What the window's code keeps behind the window: InstallDirectory, the exit routine, the
 // window states written from a worker thread, and a close while a worker still runs.
 #include "installer_window_driver.h"
+#include "link_settings.h"
 #include "unit_ids.h"
 #include "window_events.h"
 #include "wine_test_support.h"
@@ -37,6 +38,13 @@ private:
     std::optional<std::string> earlier_;
 };
 
+// The folder that the record's first line gives as InstallDirectory when the routine began.
+std::string window_directory(const std::string& record) {
+    const std::string head = "InstallDirectory: ";
+    if (record.rfind(head, 0) != 0) return {};
+    return record.substr(head.size(), record.find("\r\n") - head.size());
+}
+
 std::string probe_arguments(const ScratchFolder& folder, const char* mode = nullptr) {
     return "\"" + folder.file("record.txt") + "\"" + (mode ? std::string(" ") + mode : "");
 }
@@ -51,7 +59,7 @@ TEST(CentredLeft, TruncatesTowardZero) {
 }
 
 // The record also shows that closing the window ran the exit routine, which released the
-// two globals that exist before any install click.
+// two globals that exist before any install click: both are gone once it has run.
 TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
     char current[MAX_PATH] = {};
     GetEnvironmentVariableA("ProgramFiles", current, MAX_PATH);
@@ -84,8 +92,7 @@ TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
         EXPECT_EQ(exit_code, 0);
         EXPECT_EQ(record_text(folder.file("record.txt")),
                   "InstallDirectory: " + c.expected +
-                      "\r\nexit routine: released InstallDirectory"
-                      "\r\nexit routine: released the registry helper object\r\n");
+                      "\r\nafter the exit routine: InstallDirectory \"\", registry helper object gone\r\n");
     }
 }
 
@@ -113,8 +120,9 @@ TEST(WindowStates, WorkerWritesReachTheWindow) {
 
     EXPECT_EQ(window.close(), 0);
     // The worker gave its hold back, so the exit routine released the globals.
-    EXPECT_NE(record_text(folder.file("record.txt")).find("exit routine: released InstallDirectory"),
-              std::string::npos);
+    std::string record = record_text(folder.file("record.txt"));
+    EXPECT_NE(record.find("after the exit routine: InstallDirectory \"\", registry helper object gone"),
+              std::string::npos) << record;
 }
 
 TEST(WindowStates, ClosingWhileAWorkerRunsKeepsWhatItUses) {
@@ -123,9 +131,41 @@ TEST(WindowStates, ClosingWhileAWorkerRunsKeepsWhatItUses) {
     ASSERT_TRUE(window.ready());
     ASSERT_TRUE(eventually([&] { return window.text(ids::StatusLine).find("qZ Project") != std::string::npos; }));
     EXPECT_EQ(window.close(), 0);
+    // The worker still writes InstallDirectory when the exit routine runs: the routine leaves
+    // it and the registry helper object to the end of the process.
     std::string record = record_text(folder.file("record.txt"));
-    EXPECT_NE(record.find("exit routine: kept for worker"), std::string::npos) << record;
-    EXPECT_EQ(record.find("released"), std::string::npos) << record;
+    std::string directory = window_directory(record);
+    ASSERT_FALSE(directory.empty()) << record;
+    EXPECT_NE(record.find("after the exit routine: InstallDirectory \"" + directory +
+                          "\", registry helper object kept"),
+              std::string::npos)
+        << record;
+}
+
+// The two small buttons' calls to the shell, as the program makes them: the contact link with
+// the verb "open" and a hidden window, the shop address with no verb (its default) and a
+// normal window; no parameters, an empty working folder.
+TEST(InstallerLinks, ContactOpenedWithOpenShopWithTheDefaultVerb) {
+    // Handlers of our own, so that the shell opens nothing of the machine's.
+    SchemeHandler contact(qz::links::ContactLink);
+    SchemeHandler shop(qz::links::ShopAddress);
+    ScratchFolder folder("probe-links");
+    InstallerWindow window("qz_installer_probe.exe", probe_arguments(folder));
+    ASSERT_TRUE(window.ready());
+    // A click's handler runs inside the click, which returns when the handler has.
+    window.click_button(ids::ContactButton);
+    window.click_button(ids::ShopButton);
+    EXPECT_EQ(window.close(), 0);
+    std::string record = record_text(folder.file("record.txt"));
+    std::string calls;
+    for (std::size_t start = 0, end; (end = record.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        if (record.compare(start, 13, "ShellExecuteA") == 0) calls += record.substr(start, end + 2 - start);
+    }
+    EXPECT_EQ(calls, std::string("ShellExecuteA verb=\"open\" file=\"") + qz::links::ContactLink +
+                         "\" parameters=none folder=\"\" show=0\r\n"
+                         "ShellExecuteA verb=none file=\"" + qz::links::ShopAddress +
+                         "\" parameters=none folder=\"\" show=1\r\n")
+        << record;
 }
 
 }  // namespace

@@ -13,14 +13,45 @@ std::string program_path(const std::string& program) {
     return program.find('\\') == std::string::npos ? built_program(program) : program;
 }
 
+// The title band's height and the close box inside it, as the window's skin draws them
+// (client coordinates; the window has no frame).
+constexpr int TitleBandHeight = 22;
+POINT close_box_centre(int width) { return POINT{width - 16, 11}; }
+
+INPUT mouse_input(DWORD flags, POINT screen_point = {}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        // Absolute places run from 0 to 65535 across the primary screen.
+        int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        input.mi.dx = static_cast<LONG>((screen_point.x * 65535LL + width / 2) / (width - 1));
+        input.mi.dy = static_cast<LONG>((screen_point.y * 65535LL + height / 2) / (height - 1));
+    }
+    return input;
+}
+
+void send_mouse(DWORD flags, POINT screen_point = {}) {
+    INPUT input = mouse_input(flags, screen_point);
+    SendInput(1, &input, sizeof(input));
+}
+
+// Moves the pointer to a point of the screen; true when it is there.
+bool move_pointer(POINT screen_point) {
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen_point);
+    POINT now{};
+    return eventually([&] { return GetCursorPos(&now) && now.x == screen_point.x && now.y == screen_point.y; },
+                      10000);
+}
+
 }  // namespace
 
 InstallerWindow::InstallerWindow(const std::string& program, const std::string& arguments)
     : child_(quoted(program_path(program)) + (arguments.empty() ? "" : " " + arguments)) {
     if (!child_.started()) return;
-    HWND window = wait_for_window(child_.id(), "qzToolForm", "qzTool", 120000);
+    HWND window = wait_for_window(child_.id(), "qzToolForm", "qzTool");
     // The window is shown once its loaded event has run.
-    if (window && eventually([&] { return IsWindowVisible(window) != FALSE; }, 60000)) form_ = window;
+    if (window && eventually([&] { return IsWindowVisible(window) != FALSE; })) form_ = window;
 }
 
 HWND InstallerWindow::unit(int control_id) const { return GetDlgItem(form_, control_id); }
@@ -80,6 +111,59 @@ void InstallerWindow::click_label(int control_id) const {
     SendMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
+namespace {
+
+// Puts the window above all others and the pointer on a point of its client area.
+bool point_at(HWND form, POINT client_point) {
+    SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT screen_point = client_point;
+    ClientToScreen(form, &screen_point);
+    return move_pointer(screen_point) && WindowFromPoint(screen_point) == form;
+}
+
+}  // namespace
+
+bool InstallerWindow::click_close_box() const {
+    RECT client{};
+    GetClientRect(form_, &client);
+    if (!point_at(form_, close_box_centre(client.right))) return false;
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    return true;
+}
+
+bool InstallerWindow::drag_title_band(int dx, int dy) const {
+    RECT client{};
+    GetClientRect(form_, &client);
+    POINT start{client.right / 2, TitleBandHeight / 2};
+    if (!point_at(form_, start)) return false;
+    ClientToScreen(form_, &start);
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    // The press starts the window's move loop once its thread takes it; the loop holds the
+    // mouse for the window and says so in the thread's state.
+    DWORD thread = GetWindowThreadProcessId(form_, nullptr);
+    bool moving = eventually([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+    });
+    if (!moving) {
+        send_mouse(MOUSEEVENTF_LEFTUP);
+        return false;
+    }
+    // One move to the end, the release right behind it. Under Wine the window's thread turns
+    // the X server's report of each pointer move of ours into a move message of its own, which
+    // may come after a later move of ours and take its place: with a single move, every such
+    // report names the start or the end.
+    POINT end{start.x + dx, start.y + dy};
+    INPUT inputs[2]{};
+    inputs[0] = mouse_input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, end);
+    inputs[1] = mouse_input(MOUSEEVENTF_LEFTUP);
+    SendInput(2, inputs, sizeof(INPUT));
+    POINT now{};
+    return GetCursorPos(&now) && now.x == end.x && now.y == end.y;
+}
+
 bool InstallerWindow::save_screenshot(const std::string& path) const {
     UnitPlace where = form_place();
     HDC screen = GetDC(nullptr);
@@ -120,6 +204,40 @@ long InstallerWindow::close(DWORD timeout_ms) {
     if (form_) PostMessageA(form_, WM_CLOSE, 0, 0);
     return child_.wait(timeout_ms);
 }
+
+void PrintTo(const UnitPlace& place, std::ostream* out) {
+    *out << "at " << place.left << ", " << place.top << " size " << place.width << " by " << place.height;
+}
+
+void PrintTo(const UnitState& state, std::ostream* out) {
+    PrintTo(state.place, out);
+    *out << (state.shown ? ", shown" : ", hidden") << ", text \"" << state.text << "\", value " << state.value;
+}
+
+SchemeHandler::SchemeHandler(const std::string& address) : scheme_(address.substr(0, address.find(':'))) {
+    delete_tree(HKEY_CLASSES_ROOT, scheme_);
+    const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+    auto set = [](const std::string& key, const char* name, const std::string& text) {
+        HKEY handle = nullptr;
+        if (RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), &handle) != ERROR_SUCCESS) return false;
+        LONG result = RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() + 1));
+        RegCloseKey(handle);
+        return result == ERROR_SUCCESS;
+    };
+    registered_ = set(scheme_, "URL Protocol", "") && set(scheme_ + "\\shell\\open\\command", nullptr, command);
+}
+
+SchemeHandler::~SchemeHandler() { delete_tree(HKEY_CLASSES_ROOT, scheme_); }
+
+CurrentFolder::CurrentFolder(const std::string& folder) {
+    char earlier[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, earlier);
+    earlier_ = earlier;
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+CurrentFolder::~CurrentFolder() { SetCurrentDirectoryA(earlier_.c_str()); }
 
 std::string artefact_folder() {
     std::string folder = program_folder();

@@ -90,7 +90,11 @@ TEST_F(InstallerWindowTest, IdleStateAfterStart) {
         }
     }
 
-    Sleep(500);  // let it paint before the picture is taken
+    // The picture is for people, not a check: have the window paint everything now, and wait
+    // until its thread has done so, before it is taken.
+    RedrawWindow(window.form(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, LongWait, &ignored);
     std::string shot = artefact_folder() + "\\qzTool-idle-" + harness_arch() + ".bmp";
     EXPECT_TRUE(window.save_screenshot(shot)) << shot;
 }
@@ -159,7 +163,7 @@ TEST_F(InstallerWindowTest, InstallClickWithoutAgreementOnlyShowsTheLicence) {
         auto after = all_states(window);
         EXPECT_TRUE(after[ids::LicenceView].shown);
         after[ids::LicenceView].shown = false;
-        EXPECT_TRUE(after == before) << "a unit other than the licence view changed";
+        EXPECT_EQ(after, before) << "a unit other than the licence view changed";
         EXPECT_FALSE(file_exists(archive)) << "nothing is written";
     }
 }
@@ -168,6 +172,27 @@ TEST(InstallerEnd, ClosingTheWindowEndsWithExitCodeZero) {
     InstallerWindow window;
     ASSERT_TRUE(window.ready());
     EXPECT_EQ(window.close(), 0);
+}
+
+TEST(InstallerEnd, AClickOnTheCloseBoxEndsTheProgram) {
+    InstallerWindow window;
+    ASSERT_TRUE(window.ready());
+    ASSERT_TRUE(window.click_close_box()) << "the pointer did not reach the close box";
+    EXPECT_EQ(window.wait(LongWait), 0) << "the program did not end";
+}
+
+TEST(InstallerWindowMoves, ByDraggingItsTitleBand) {
+    InstallerWindow window;
+    ASSERT_TRUE(window.ready());
+    ASSERT_EQ(window.form_place(), (UnitPlace{50, 50, 709, 419}));
+    ASSERT_TRUE(window.drag_title_band(120, 80)) << "the press on the title band did not start a move";
+    EXPECT_TRUE(eventually([&] { return window.form_place() == UnitPlace{170, 130, 709, 419}; }))
+        << "the window is at " << window.form_place().left << ", " << window.form_place().top;
+    // A press on the band away from the close box leaves the program running; the close box
+    // at the window's new place still ends it.
+    EXPECT_TRUE(window.running());
+    ASSERT_TRUE(window.click_close_box());
+    EXPECT_EQ(window.wait(LongWait), 0);
 }
 
 }  // namespace
