@@ -107,8 +107,9 @@ TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
     FixtureProcess holder("hold \"" + program + "\"");
     ASSERT_TRUE(holder.in_place());
 
+    ProgramsStartedFromNow started;
     EXPECT_FALSE(qz::ensure_vc2008_runtime());
-    ASSERT_TRUE(wait_for_started_programs({holder.id()}));
+    ASSERT_TRUE(started.wait_until_ended());
     EXPECT_FALSE(file_exists(planted_record)) << "the planted program ran";
     EXPECT_FALSE(read_value(HKEY_CLASSES_ROOT, product_key_1, "ProductName").exists);
     holder.end();

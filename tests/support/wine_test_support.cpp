@@ -414,7 +414,6 @@ FixtureProcess::FixtureProcess(const std::string& mode_and_arguments, DWORD time
     }
     CloseHandle(info.hThread);
     process_ = info.hProcess;
-    id_ = info.dwProcessId;
     HANDLE either[] = {ready_, process_};
     in_place_ = WaitForMultipleObjects(2, either, FALSE, timeout_ms) == WAIT_OBJECT_0;
 }
@@ -459,12 +458,14 @@ std::vector<DWORD> descendants_of(DWORD parent) {
 
 }  // namespace
 
-bool wait_for_started_programs(const std::vector<DWORD>& still_running, DWORD timeout_ms) {
+ProgramsStartedFromNow::ProgramsStartedFromNow() : running_before_(descendants_of(GetCurrentProcessId())) {}
+
+bool ProgramsStartedFromNow::wait_until_ended(DWORD timeout_ms) const {
     const DWORD start = GetTickCount();
     for (;;) {
         std::vector<HANDLE> running;
         for (DWORD id : descendants_of(GetCurrentProcessId())) {
-            if (std::find(still_running.begin(), still_running.end(), id) != still_running.end()) continue;
+            if (std::find(running_before_.begin(), running_before_.end(), id) != running_before_.end()) continue;
             if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id)) running.push_back(process);
         }
         if (running.empty()) return true;

@@ -152,22 +152,28 @@ public:
     FixtureProcess(const FixtureProcess&) = delete;
     FixtureProcess& operator=(const FixtureProcess&) = delete;
     bool in_place() const { return in_place_; }
-    DWORD id() const { return id_; }
     // Ends the child now (as the destructor does).
     void end();
 
 private:
     HANDLE ready_ = nullptr;
     HANDLE process_ = nullptr;
-    DWORD id_ = 0;
     bool in_place_ = false;
 };
 
-// Waits until every program that this test program started, and those they started, has
-// ended, but for the ones in `still_running` (fixtures that run until they are ended); at most
-// `timeout_ms`. True when none was left. A program started in the code under test has then
-// done all it was going to do.
-bool wait_for_started_programs(const std::vector<DWORD>& still_running, DWORD timeout_ms = 60000);
+// The programs that this test program starts from now on, and those they start. The ones
+// running when it is made (fixtures, and Wine's own services, which the first program of a
+// prefix starts) are left out.
+class ProgramsStartedFromNow {
+public:
+    ProgramsStartedFromNow();
+    // Waits until each of them has ended, at most `timeout_ms`; true when none was left. A
+    // program started by the code under test has then done all it was going to do.
+    bool wait_until_ended(DWORD timeout_ms = 60000) const;
+
+private:
+    std::vector<DWORD> running_before_;
+};
 
 // Waits up to `timeout_ms` for a top-level window of process `pid` with that class (or any
 // class when empty) and title (or any title when null).
