@@ -81,9 +81,12 @@ std::string bench_arguments(const std::string& options, const std::string& archi
     return options + " \"" + archive + "\" \"" + work.path() + "\"";
 }
 
-// Every comparison of one run has a median of ours and of its reference, both measured.
+// Every comparison of one run has a median of ours and of its reference, both measured. The
+// shell notification's figures show that the association step's call, taken out of the
+// registration figures, was caught on both sides.
 void expect_measured(const BenchRun& run) {
-    for (const char* name : {"unpacking", "registration", "registration_grouped", "asio", "window"}) {
+    for (const char* name : {"unpacking", "registration", "registration_grouped",
+                             "shell_notification", "asio", "window"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(run.figures.at(std::string(name) + ".repetitions"), "1");
         EXPECT_GT(number(run, std::string(name) + ".ours_ms"), 0);

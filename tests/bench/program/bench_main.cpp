@@ -11,6 +11,8 @@
 //                         registration, for an installation in the last ours-<n>, and the
 //                         same registry writes, one open-or-create, set and close each
 //   registration_grouped  the same steps' runs, and the same writes grouped by key
+//   shell_notification    the time spent in SHChangeNotify in those runs of ours and of the
+//                         one-by-one reference; it is left out of the two figures above
 //   asio                  the ASIO step, and one cmd /c regsvr32 /S of the x86 library
 //   window                qZ-Audio-driver.exe until its window is up, and qz_bench_window.exe
 //
@@ -133,10 +135,10 @@ int main(int argc, char** argv) {
         qzbench::print_comparison("registration", registration.ours_ms, registration.one_by_one_ms);
         qzbench::print_comparison("registration_grouped", registration.ours_ms,
                                   registration.grouped_ms);
-        std::printf("registration.writes %zu\nregistration.keys %zu\nregistration.mismatches %d\n"
-                    "registration.shell_notification_ms %.3f\n",
-                    registration.writes, registration.keys, registration.mismatches,
-                    qzbench::median(registration.shell_notification_ms));
+        qzbench::print_comparison("shell_notification", registration.ours_notification_ms,
+                                  registration.reference_notification_ms);
+        std::printf("registration.writes %zu\nregistration.keys %zu\nregistration.mismatches %d\n",
+                    registration.writes, registration.keys, registration.mismatches);
         faults += registration.mismatches + registration.table_faults;
         if (faults) return finish(faults);
 

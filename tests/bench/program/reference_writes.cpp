@@ -3,7 +3,6 @@
 #include "association_table.h"
 #include "mx8_presets.h"
 #include "plugin_registrations.h"
-#include "stopwatch.h"
 #include "system_operations.h"
 #include "win32_handles.h"
 
@@ -156,20 +155,14 @@ ReferenceWork registration_writes(const qz::Text& install_directory, std::size_t
     return work;
 }
 
-double write_one_by_one(const ReferenceWork& work) {
-    double shell_notification_ms = 0;
+void write_one_by_one(const ReferenceWork& work) {
     for (std::size_t i = 0; i < work.writes.size(); ++i) {
         if (qz::RegKey key = open_or_create(work.writes[i])) {
             set_value(key.get(), work.writes[i]);
             if (i == work.flushed_write) RegFlushKey(key.get());
         }
-        if (i == work.shell_told_after) {
-            Stopwatch stopwatch;
-            tell_shell_of_associations();
-            shell_notification_ms = stopwatch.elapsed_ms();
-        }
+        if (i == work.shell_told_after) tell_shell_of_associations();
     }
-    return shell_notification_ms;
 }
 
 void write_grouped_by_key(const ReferenceWork& work) {

@@ -44,9 +44,8 @@ struct ReferenceWork {
 ReferenceWork registration_writes(const qz::Text& install_directory, std::size_t left_out = 0);
 
 // The floor the steps' own way of writing allows: per write, one RegCreateKeyExA (which
-// opens the key, or creates it), one RegSetValueExA and one RegCloseKey. Gives the time the
-// shell notification took, in milliseconds, which both sides spend alike.
-double write_one_by_one(const ReferenceWork& work);
+// opens the key, or creates it), one RegSetValueExA and one RegCloseKey.
+void write_one_by_one(const ReferenceWork& work);
 
 // The registry interface's own limit: per key, one RegCreateKeyExA, all its values in their
 // order, one RegCloseKey; keys in the order they are first written.

@@ -5,6 +5,7 @@
 #include "paired_runs.h"
 #include "reference_writes.h"
 #include "registry_snapshot.h"
+#include "shell_notification_timer.h"
 #include "stopwatch.h"
 #include "win32_handles.h"
 
@@ -94,22 +95,33 @@ RegistrationComparison compare_registration_steps(int repetitions,
         written.push_back({qz::Text(root_name(write.root)) + "\\" + write.key, write.name});
     }
     StateCheck state(registration_areas(), written);
+    ShellNotificationTimer notification;
+    if (!notification.installed()) {
+        std::fprintf(stderr, "steps: the program's import of SHChangeNotify is not found\n");
+        comparison.table_faults += 1;
+    }
 
     const TimedRun contenders[] = {
         [&](int n) {
             state.clear();
+            notification.take_ms();
+            double notified = 0;
             Stopwatch whole;
             for (std::size_t i = 0; i < table.size(); ++i) {
                 if (is_asio_step(table[i])) continue;
                 Stopwatch one;
                 bool stored = table[i].run();
-                comparison.steps[i].milliseconds.push_back(one.elapsed_ms());
+                double step_ms = one.elapsed_ms();
+                double step_notified = notification.take_ms();
+                comparison.steps[i].milliseconds.push_back(step_ms - step_notified);
+                notified += step_notified;
                 if (!stored) {
                     std::fprintf(stderr, "steps: step %zu reported a refused write\n", i + 1);
                     ++comparison.mismatches;
                 }
             }
-            double elapsed = whole.elapsed_ms();
+            double elapsed = whole.elapsed_ms() - notified;
+            comparison.ours_notification_ms.push_back(notified);
             state.after_run("our steps", n, true, comparison.mismatches);
             if (n == 1 && after_first_run_of_ours) after_first_run_of_ours();
             return elapsed;
@@ -118,19 +130,21 @@ RegistrationComparison compare_registration_steps(int repetitions,
         // steps build their texts.
         [&](int n) {
             state.clear();
+            notification.take_ms();
             Stopwatch stopwatch;
-            double shell_notification =
-                write_one_by_one(registration_writes(qz::InstallDirectory, left_out_write));
-            double elapsed = stopwatch.elapsed_ms();
-            comparison.shell_notification_ms.push_back(shell_notification);
+            write_one_by_one(registration_writes(qz::InstallDirectory, left_out_write));
+            double notified = notification.take_ms();
+            double elapsed = stopwatch.elapsed_ms() - notified;
+            comparison.reference_notification_ms.push_back(notified);
             state.after_run("one write at a time", n, false, comparison.mismatches);
             return elapsed;
         },
         [&](int n) {
             state.clear();
+            notification.take_ms();
             Stopwatch stopwatch;
             write_grouped_by_key(registration_writes(qz::InstallDirectory, left_out_write));
-            double elapsed = stopwatch.elapsed_ms();
+            double elapsed = stopwatch.elapsed_ms() - notification.take_ms();
             state.after_run("writes grouped by key", n, false, comparison.mismatches);
             return elapsed;
         },

@@ -16,17 +16,20 @@ struct StepTimes {
     std::vector<double> milliseconds;  // one per repetition
 };
 
+// The times of the registration runs leave out the time spent in the association step's
+// shell notification (shell_notification_timer.h), on each side; that call is compared on
+// its own.
 struct RegistrationComparison {
     std::vector<double> ours_ms;        // every step but the ASIO registration
     std::vector<double> one_by_one_ms;  // their writes, one open-or-create, set, close each
     std::vector<double> grouped_ms;     // their writes, one create and one close per key
-    std::vector<double> shell_notification_ms;  // of one_by_one_ms: the association step's
-                                                // shell notification, which ours makes too
+    std::vector<double> ours_notification_ms;       // the shell notification in ours_ms runs
+    std::vector<double> reference_notification_ms;  // and in the one_by_one_ms runs
     std::vector<StepTimes> steps;       // ours, in table order; the ASIO step is timed apart
     std::size_t writes = 0;             // registry writes the steps make
     std::size_t keys = 0;               // keys they write to
     int mismatches = 0;                 // runs whose registry state differed from our steps'
-    int table_faults = 0;               // the table holds no single ASIO step
+    int table_faults = 0;               // no single ASIO step, or no notification timer
 };
 
 // Runs the steps of qz::registration_steps() but the ASIO registration, and both references,
