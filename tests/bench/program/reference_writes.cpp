@@ -110,12 +110,11 @@ std::pair<HKEY, std::wstring> key_identity(const RegistryWrite& write) {
     return {write.root, path};
 }
 
-// The indexes of the writes, by key, keys in the order they are first written.
-std::vector<std::vector<std::size_t>> writes_by_key(const ReferenceWork& work) {
+std::vector<std::vector<std::size_t>> writes_by_key(const std::vector<RegistryWrite>& writes) {
     std::map<std::pair<HKEY, std::wstring>, std::size_t> group_of;
     std::vector<std::vector<std::size_t>> groups;
-    for (std::size_t i = 0; i < work.writes.size(); ++i) {
-        auto [found, added] = group_of.try_emplace(key_identity(work.writes[i]), groups.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        auto [found, added] = group_of.try_emplace(key_identity(writes[i]), groups.size());
         if (added) groups.emplace_back();
         groups[found->second].push_back(i);
     }
@@ -152,6 +151,7 @@ ReferenceWork registration_writes(const qz::Text& install_directory, std::size_t
         if (work.flushed_write >= left_out) --work.flushed_write;
         if (work.shell_told_after >= left_out) --work.shell_told_after;
     }
+    work.writes_by_key = writes_by_key(work.writes);
     return work;
 }
 
@@ -166,7 +166,7 @@ void write_one_by_one(const ReferenceWork& work) {
 }
 
 void write_grouped_by_key(const ReferenceWork& work) {
-    for (const std::vector<std::size_t>& group : writes_by_key(work)) {
+    for (const std::vector<std::size_t>& group : work.writes_by_key) {
         qz::RegKey key = open_or_create(work.writes[group.front()]);
         bool shell_to_tell = false;
         for (std::size_t i : group) {
@@ -178,7 +178,5 @@ void write_grouped_by_key(const ReferenceWork& work) {
         if (shell_to_tell) tell_shell_of_associations();
     }
 }
-
-std::size_t count_keys(const ReferenceWork& work) { return writes_by_key(work).size(); }
 
 }  // namespace qzbench

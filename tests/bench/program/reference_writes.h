@@ -27,8 +27,13 @@ struct RegistryWrite {
     qz::Text data;
 };
 
+// Made before the timed runs: the references time the registry work alone, while our steps
+// build their texts as they go.
 struct ReferenceWork {
     std::vector<RegistryWrite> writes;  // in the order the steps make them
+    // The indexes of the writes by key, keys in the order they are first written; the
+    // registry tells keys apart by root and path without regard to case.
+    std::vector<std::vector<std::size_t>> writes_by_key;
     // The association step's work beside its writes, done by the references as well: it
     // flushes the key of one write, and then tells the shell once that associations changed
     // (Wine starts a helper process for that).
@@ -50,8 +55,5 @@ void write_one_by_one(const ReferenceWork& work);
 // The registry interface's own limit: per key, one RegCreateKeyExA, all its values in their
 // order, one RegCloseKey; keys in the order they are first written.
 void write_grouped_by_key(const ReferenceWork& work);
-
-// Keys written to, each counted once.
-std::size_t count_keys(const ReferenceWork& work);
 
 }  // namespace qzbench
