@@ -143,7 +143,8 @@ RegistrationComparison compare_registration_steps(int repetitions,
             notification.take_ms();
             Stopwatch stopwatch;
             write_grouped_by_key(work);
-            double elapsed = stopwatch.elapsed_ms() - notification.take_ms();
+            double notified = notification.take_ms();
+            double elapsed = stopwatch.elapsed_ms() - notified;
             state.after_run("writes grouped by key", n, false, comparison.mismatches);
             return elapsed;
         },
