@@ -1,5 +1,6 @@
 // The bench program measures real work: one repetition in check mode unpacks the payload
-// archive and runs the registration steps, and its figures and checks show it.
+// archive, runs the registration steps and starts the installer, each next to its reference,
+// and its figures and checks show that both sides did the same work.
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -76,42 +77,105 @@ double number(const BenchRun& run, const std::string& name) {
     return found == run.figures.end() ? -1 : std::atof(found->second.c_str());
 }
 
-TEST(BenchProgram, OneCheckedRepetitionUnpacksEveryEntryAndRegisters) {
+std::string bench_arguments(const std::string& options, const std::string& archive,
+                            const ScratchFolder& work) {
+    return options + " \"" + archive + "\" \"" + work.path() + "\"";
+}
+
+// Every comparison of one run has a median of ours and of its reference, both measured. The
+// shell notification's figures show that the association step's call, taken out of the
+// registration figures, was caught on both sides.
+void expect_measured(const BenchRun& run) {
+    for (const char* name : {"unpacking", "registration", "registration_grouped",
+                             "shell_notification", "asio", "window"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run.figures.at(std::string(name) + ".repetitions"), "1");
+        EXPECT_GT(number(run, std::string(name) + ".ours_ms"), 0);
+        EXPECT_GT(number(run, std::string(name) + ".reference_ms"), 0);
+        EXPECT_GT(number(run, std::string(name) + ".ratio"), 0);
+    }
+}
+
+TEST(BenchProgram, OneCheckedRepetitionMeasuresOursAndReferencesDoingTheSameWork) {
     ScratchFolder work("qz-bench-check");
     ScratchFolder output("qz-bench-output");
     ScratchKey family(HKEY_CURRENT_USER, "Software\\qZ");
-    BenchRun run = run_bench("--check --repetitions 1 \"" + payload_archive() + "\" \"" +
-                                 work.path() + "\"",
+    ScratchKey trace(HKEY_CURRENT_USER, "Software\\qZTest\\asio");
+    BenchRun run = run_bench(bench_arguments("--check --repetitions 1", payload_archive(), work),
                              output.file("figures.txt"));
 
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.figures["check.faults"], "0");
     EXPECT_EQ(run.figures["check.archive_entries"], "124");
     EXPECT_EQ(run.figures["check.unpacked_entries"], "124");
-    EXPECT_EQ(run.figures["unzip.result"], "1");
-    EXPECT_GT(number(run, "unzip.median_ms"), 0);
-    EXPECT_GT(number(run, "registration.median_ms"), 0);
-    EXPECT_GT(number(run, "registration.register_plugins.median_ms"), 0);
-    // What the run left, seen from here: the unpacked tree and the family's registrations.
-    EXPECT_TRUE(file_exists(work.path() + "\\unzip-1\\qzmixer.exe"));
-    EXPECT_TRUE(folder_exists(work.path() + "\\unzip-1\\SDK\\qzfx_qzm120\\tv"));
+    EXPECT_EQ(run.figures["unpacking.result"], "1");
+    EXPECT_EQ(run.figures["unpacking.tree_differences"], "0");
+    EXPECT_EQ(run.figures["registration.mismatches"], "0");
+    EXPECT_EQ(run.figures["asio.mismatches"], "0");
+    EXPECT_EQ(run.figures["window.faults"], "0");
+    // The plugin registrations alone make more than four hundred writes.
+    EXPECT_GT(number(run, "registration.writes"), 400);
+    EXPECT_GT(number(run, "asio.trace_values"), 0);
+    expect_measured(run);
+    // Six steps, walked from the install sequence's table; the fourth is the ASIO step.
+    EXPECT_EQ(run.figures["step.4.asio"], "1");
+    EXPECT_GT(number(run, "step.1.ours_ms"), 0);
+    EXPECT_GT(number(run, "step.6.ours_ms"), 0);
+    EXPECT_EQ(run.figures.count("step.7.ours_ms"), 0u);
+
+    // What the run left, seen from here: both unpacked trees, the family's registrations, the
+    // classes, the Run value and the library's registration.
+    Bytes mixer = read_file(work.path() + "\\ours-1\\qzmixer.exe");
+    EXPECT_GT(mixer.size(), 0u);
+    EXPECT_EQ(read_file(work.path() + "\\plain-1\\qzmixer.exe"), mixer);
+    EXPECT_TRUE(folder_exists(work.path() + "\\ours-1\\SDK\\qzfx_qzm120\\tv"));
+    EXPECT_TRUE(folder_exists(work.path() + "\\plain-1\\SDK\\qzfx_qzm120\\tv"));
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, "Software\\qZ\\Setup", "Version"),
               (StoredValue{true, REG_SZ, text_with_zero("5.10.00.3552 - debug")}));
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, "Software\\qZ\\Plugins",
                          "1175058b-a0df-4960-bdfb-0d4d2b3fd750.name"),
               (StoredValue{true, REG_SZ, text_with_zero("Velin:MX8")}));
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz", ""),
+              (StoredValue{true, REG_SZ, text_with_zero("qZSettings")}));
+    const std::string run_key = running_on_64bit_windows()
+                                    ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
+                                    : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, run_key, "qZ Mixer"),
+              (StoredValue{true, REG_SZ,
+                           text_with_zero("\"" + work.path() + "\\ours-1\\qzmixer.exe\" --startup")}));
+    EXPECT_TRUE(read_value(HKEY_CURRENT_USER, "Software\\qZTest\\asio", "x86").exists);
+}
+
+// A reference that leaves one write out does less than our steps: the comparison of registry
+// states after each run catches it, for both references, and the run fails.
+TEST(BenchProgram, AReferenceThatWritesLessFailsTheRun) {
+    ScratchFolder work("qz-bench-less");
+    ScratchFolder output("qz-bench-less-output");
+    ScratchKey family(HKEY_CURRENT_USER, "Software\\qZ");
+    BenchRun run = run_bench(
+        bench_arguments("--repetitions 1 --leave-out-write 1", payload_archive(), work),
+        output.file("figures.txt"));
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.figures["registration.mismatches"], "2");
+    EXPECT_NE(run.figures["check.faults"], "0");
+    // The figures of a comparison whose sides did different work end the run.
+    EXPECT_EQ(run.figures.count("asio.ours_ms"), 0u);
+    EXPECT_EQ(run.figures.count("window.ours_ms"), 0u);
 }
 
 TEST(BenchProgram, CheckFailsWhenNothingWasUnpacked) {
     ScratchFolder work("qz-bench-missing");
     ScratchFolder output("qz-bench-missing-output");
-    BenchRun run = run_bench("--check --repetitions 1 \"" + work.file("no-such-archive.zip") +
-                                 "\" \"" + work.path() + "\"",
-                             output.file("figures.txt"));
+    BenchRun run = run_bench(
+        bench_arguments("--check --repetitions 1", work.file("no-such-archive.zip"), work),
+        output.file("figures.txt"));
 
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.figures["unzip.result"], "-1");
+    EXPECT_EQ(run.figures["unpacking.result"], "-1");
     EXPECT_NE(run.figures["check.faults"], "0");
+    // Nothing after a failed unpacking is measured.
+    EXPECT_EQ(run.figures.count("registration.ours_ms"), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "folder_tree.h"
 #include "mx8_presets.h"
 #include "plugin_registrations.h"
+#include "reference_writes.h"
 #include "system_operations.h"
 #include "win32_handles.h"
 
@@ -99,7 +100,7 @@ qz::Text lower_ascii(qz::Text text) {
 
 }  // namespace
 
-int check_unpacking(const qz::Text& archive, const UnpackRuns& runs) {
+int check_unpacking(const qz::Text& archive, const UnpackComparison& runs) {
     int faults = 0;
     int entries = archive_entry_count(archive);
     if (entries <= 0) {
@@ -110,7 +111,7 @@ int check_unpacking(const qz::Text& archive, const UnpackRuns& runs) {
         std::fprintf(stderr, "check: UnzipToFolder gave %d\n", runs.last_result);
         ++faults;
     }
-    int unpacked = count_tree_entries(runs.last_folder);
+    int unpacked = count_tree_entries(runs.last_ours_folder);
     if (unpacked != entries) {
         std::fprintf(stderr, "check: %d entries unpacked, the archive has %d\n", unpacked, entries);
         ++faults;
@@ -149,11 +150,8 @@ int check_registrations(const qz::Text& install_directory) {
                                qz::Text("SOFTWARE\\Classes\\") + extension.extension, "",
                                stored_text(extension.prog_id));
     }
-    const char* run_key = qz::is_64bit_windows()
-                              ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
-                              : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
     faults += expect_value(
-        HKEY_LOCAL_MACHINE, run_key, "qZ Mixer",
+        HKEY_LOCAL_MACHINE, run_key(), "qZ Mixer",
         stored_text("\"" + install_directory + "\\qzmixer.exe\" --startup"));
     std::printf("check.plugin_values %zu\n", last_writes.size());
     return faults;
