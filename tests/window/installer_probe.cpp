@@ -2,11 +2,14 @@
 // record of the globals before and after the exit routine, of every call to the shell's
 // ShellExecuteA, and optional worker threads that use the window-state functions the way the
 // install sequence's worker does.
-//   installer_probe.exe <record file> [worker-states | busy-worker]
+//   installer_probe.exe <record file> [worker-states | busy-worker | finishing]
 //     worker-states  a worker makes the window busy, sets a caption and a position, waits
 //                    until the licence view is shown, returns the window to idle and ends
 //     busy-worker    a worker writes InstallDirectory into the status line without end
+//     finishing      a worker runs the finishing of a successful installation, which ends
+//                    the program
 #include "append_line.h"
+#include "driver_step.h"
 #include "installer_globals.h"
 #include "installer_main.h"
 #include "installer_observer.h"
@@ -52,9 +55,12 @@ DWORD WINAPI busy_worker(void*) {
     }
 }
 
+DWORD WINAPI finishing(void*) { qz::finish_install(); }
+
 void start_worker() {
     LPTHREAD_START_ROUTINE routine = mode == "worker-states" ? worker_states
                                      : mode == "busy-worker" ? busy_worker
+                                     : mode == "finishing"   ? finishing
                                                              : nullptr;
     if (!routine) return;
     qz::hold_globals_for_worker();

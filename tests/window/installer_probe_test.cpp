@@ -142,6 +142,18 @@ TEST(WindowStates, ClosingWhileAWorkerRunsKeepsWhatItUses) {
         << record;
 }
 
+// After a successful installation the worker gives its hold on the globals back before it
+// asks for the end: the exit routine then releases them, and the program ends with 0.
+TEST(WindowStates, TheFinishingEndsTheProgramWithTheGlobalsReleased) {
+    ScratchFolder folder("probe-finishing");
+    InstallerWindow window("qz_installer_probe.exe", probe_arguments(folder, "finishing"));
+    ASSERT_TRUE(window.ready());
+    EXPECT_EQ(window.wait(LongWait), 0);
+    std::string record = record_text(folder.file("record.txt"));
+    EXPECT_NE(record.find("after the exit routine: InstallDirectory \"\", registry helper object gone"),
+              std::string::npos) << record;
+}
+
 // The two small buttons' calls to the shell, as the program makes them: the contact link with
 // the verb "open" and a hidden window, the shop address with no verb (its default) and a
 // normal window; no parameters, an empty working folder.
