@@ -5,6 +5,8 @@
 // Record: the command line exactly as the process received it (GetCommandLineA, GBK bytes),
 // followed by CR LF, appended to "qzmixer-commands.log" in the folder that holds the
 // program itself. One line per start; starts at the same time each append a whole line.
+#include "win32_handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,13 +22,13 @@ std::wstring own_folder() {
 }
 
 void append_line(const std::wstring& file, const std::string& line) {
-    HANDLE log = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return;
+    qz::UniqueHandle log(CreateFileW(file.c_str(), FILE_APPEND_DATA,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log) return;
     std::string text = line + "\r\n";
     DWORD written = 0;
-    WriteFile(log, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(log);
+    WriteFile(log.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // When an end-to-end test holds the stand-ins, it waits for the test before the quiet setup
 // (stand_in_hold.h): an installer that waited for the redistributable would stall there.
 #include "stand_in_hold.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr char product_key[] = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
-constexpr char product_name[] = "Visual C++ 2008 run-time x86 (qZ stand-in)";
+constexpr char ProductKey[] = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
+constexpr char ProductName[] = "Visual C++ 2008 run-time x86 (qZ stand-in)";
 
 bool quiet_requested() {
     for (int i = 1; i < __argc; ++i) {
@@ -28,16 +29,14 @@ bool quiet_requested() {
 }
 
 bool record_product() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, product_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    qz::RegKey key;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    LONG result = RegSetValueExA(key, "ProductName", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(product_name),
-                                 sizeof(product_name));
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return RegSetValueExA(key.get(), "ProductName", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(ProductName),
+                          sizeof(ProductName)) == ERROR_SUCCESS;
 }
 
 }  // namespace
