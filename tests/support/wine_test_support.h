@@ -3,6 +3,8 @@
 // windows they show.
 #pragma once
 
+#include "win32_handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -122,6 +124,9 @@ bool eventually(Condition condition, DWORD timeout_ms = LongWait) {
 // or -1000 when it could not be started or did not end in time (then it is killed).
 long run_and_wait(const std::string& command_line, DWORD timeout_ms = LongWait);
 
+// Starts a command line; the process (its id through `id`), or none when it could not start.
+qz::UniqueHandle start_process(const std::string& command_line, DWORD* id = nullptr);
+
 // A started child whose windows the test looks at; killed at the end when still running.
 class ChildProcess {
 public:
@@ -129,16 +134,16 @@ public:
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    bool started() const { return process_ != nullptr; }
+    bool started() const { return static_cast<bool>(process_); }
     DWORD id() const { return id_; }
-    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    bool running() const;
     // Exit code after waiting at most `timeout_ms`, or -1000 when it was still running (it is
     // ended then).
     long wait(DWORD timeout_ms);
 
 private:
-    HANDLE process_ = nullptr;
     DWORD id_ = 0;
+    qz::UniqueHandle process_;
 };
 
 // Another process's part in a test, played by the test child (qz_test_child.exe) in one of its
@@ -156,10 +161,13 @@ public:
     void end();
 
 private:
-    HANDLE ready_ = nullptr;
-    HANDLE process_ = nullptr;
+    qz::UniqueHandle ready_;
+    qz::UniqueHandle process_;
     bool in_place_ = false;
 };
+
+// The programs that `parent` started, and theirs, running now (ids).
+std::vector<DWORD> running_descendants(DWORD parent);
 
 // The programs that this test program starts from now on, and those they start. The ones
 // running when it is made (fixtures, and Wine's own services, which the first program of a
