@@ -210,24 +210,16 @@ TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
 class AppDataFolder {
 public:
     explicit AppDataFolder(const std::string& path) {
-        saved_ = read_value(HKEY_CURRENT_USER, kShellFolders, "AppData");
+        saved_ = read_value(HKEY_CURRENT_USER, UserShellFolders, "AppData");
         CreateDirectoryA(path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
         CreateDirectoryA(path.c_str(), nullptr);
-        set(REG_EXPAND_SZ, text_with_zero(path));
+        set_user_folder("AppData", path);
     }
     ~AppDataFolder() {
-        if (saved_.exists) set(saved_.type, saved_.data);
+        if (saved_.exists) write_value(HKEY_CURRENT_USER, UserShellFolders, "AppData", saved_.type, saved_.data);
     }
 
 private:
-    static constexpr char kShellFolders[] =
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    void set(DWORD type, const Bytes& data) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-        RegSetValueExA(key, "AppData", 0, type, data.data(), static_cast<DWORD>(data.size()));
-        RegCloseKey(key);
-    }
     StoredValue saved_;
 };
 

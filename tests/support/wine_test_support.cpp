@@ -83,6 +83,22 @@ std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM 
     return names;
 }
 
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data) {
+    qz::RegKey k;
+    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr) ==
+               ERROR_SUCCESS &&
+           RegSetValueExA(k.get(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) ==
+               ERROR_SUCCESS;
+}
+
+bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text, DWORD type) {
+    return write_value(root, key, name, type, text_with_zero(text));
+}
+
+bool set_user_folder(const std::string& name, const std::string& path) {
+    return write_text(HKEY_CURRENT_USER, UserShellFolders, name, path, REG_EXPAND_SZ);
+}
+
 std::string key_path_as_stored(HKEY root, const std::string& key, REGSAM view) {
     std::string stored;
     std::size_t start = 0;
@@ -326,6 +342,15 @@ void write_file(const std::string& path, std::string_view content) {
     DWORD written = 0;
     WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }
+
+ChangedVariable::ChangedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    std::vector<char> buffer(32767);
+    DWORD length = GetEnvironmentVariableA(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) earlier_ = std::string(buffer.data(), length);
+    SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+ChangedVariable::~ChangedVariable() { SetEnvironmentVariableA(name_, earlier_ ? earlier_->c_str() : nullptr); }
 
 std::string program_folder() {
     char path[MAX_PATH];

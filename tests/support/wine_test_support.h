@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -50,6 +51,17 @@ bool key_exists(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view = 0);
 void delete_tree(HKEY root, const std::string& key, REGSAM view = 0);
+// Writes a value, making its key when it is missing; false when either failed.
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data);
+// A text value: the text's bytes and one zero.
+bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                DWORD type = REG_SZ);
+
+// Where the shell finds the current user's folders (Desktop, AppData, ...), one value each.
+inline const std::string UserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+// Points one of the current user's folders at `path`.
+bool set_user_folder(const std::string& name, const std::string& path);
+
 // The key path with each of its names as the registry stores it, found by listing every
 // parent's subkeys; empty when a key of the path is missing. Opening a key ignores letter
 // case, so a key made as ".QZS" opens as ".qzs": comparing this path with the expected one
@@ -91,6 +103,21 @@ bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view content);
+
+// Sets an environment variable of this process (inherited by the programs it starts), or
+// removes it when there is no value, and puts the earlier value back at the end.
+class ChangedVariable {
+public:
+    ChangedVariable(const char* name, const std::optional<std::string>& value);
+    ~ChangedVariable();
+    ChangedVariable(const ChangedVariable&) = delete;
+    ChangedVariable& operator=(const ChangedVariable&) = delete;
+    const std::optional<std::string>& earlier() const { return earlier_; }
+
+private:
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
 
 // The folder of the running test program, without a trailing backslash.
 std::string program_folder();
