@@ -126,13 +126,13 @@ TEST(InstallDriver, AToolThatCannotBeWrittenEndsBeforeAnyRun) {
     ASSERT_TRUE(devices.add("emu10k1"));
     std::string tool = app_data() + "devcon.exe";
     // Another process's handle that shares nothing keeps the file from being written.
-    HANDLE held = CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle held(CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(held);
     qz::DeviceToolPath = "before";
     qz::DriverInfPath = "before";
     ToolRuns runs;
     EXPECT_EQ(qz::install_driver(), qz::ToolNotWritten);
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(runs.commands(), std::vector<std::string>());
     EXPECT_EQ(qz::DeviceToolPath, "before");
     EXPECT_EQ(qz::DriverInfPath, "before");

@@ -228,11 +228,7 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     for (const char* key : {"Software\\qZ", "Software\\qZ\\Plugins"}) {
-        HKEY created = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                  &created, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(created);
+        ASSERT_TRUE(create_key(HKEY_CURRENT_USER, key, REG_OPTION_VOLATILE)) << key;
     }
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());

@@ -83,16 +83,31 @@ std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM 
     return names;
 }
 
-bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data) {
+bool create_key(HKEY root, const std::string& key, DWORD options) {
     qz::RegKey k;
-    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr) ==
+    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, k.put(), nullptr) ==
+           ERROR_SUCCESS;
+}
+
+void delete_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+    qz::RegKey k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE | view, k.put()) == ERROR_SUCCESS) {
+        RegDeleteValueA(k.get(), name.c_str());
+    }
+}
+
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data,
+                 REGSAM view) {
+    qz::RegKey k;
+    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, k.put(), nullptr) ==
                ERROR_SUCCESS &&
            RegSetValueExA(k.get(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) ==
                ERROR_SUCCESS;
 }
 
-bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text, DWORD type) {
-    return write_value(root, key, name, type, text_with_zero(text));
+bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text, DWORD type,
+                REGSAM view) {
+    return write_value(root, key, name, type, text_with_zero(text), view);
 }
 
 bool set_user_folder(const std::string& name, const std::string& path) {

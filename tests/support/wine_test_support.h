@@ -51,11 +51,17 @@ bool key_exists(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view = 0);
 void delete_tree(HKEY root, const std::string& key, REGSAM view = 0);
+// Makes a key (and the missing ones above it); `options` may be REG_OPTION_VOLATILE. False when
+// it could not be made.
+bool create_key(HKEY root, const std::string& key, DWORD options = 0);
+// Deletes one value, when its key opens.
+void delete_value(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0);
 // Writes a value, making its key when it is missing; false when either failed.
-bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data);
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data,
+                 REGSAM view = 0);
 // A text value: the text's bytes and one zero.
 bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
-                DWORD type = REG_SZ);
+                DWORD type = REG_SZ, REGSAM view = 0);
 
 // Where the shell finds the current user's folders (Desktop, AppData, ...), one value each.
 inline const std::string UserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";

@@ -75,10 +75,7 @@ protected:
     }
     void TearDown() override {
         remove_tree(start_menu_folder_);
-        qz::RegKey folders;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, UserShellFolders.c_str(), 0, KEY_WRITE, folders.put()) == ERROR_SUCCESS) {
-            RegDeleteValueA(folders.get(), "Desktop");
-        }
+        delete_value(HKEY_CURRENT_USER, UserShellFolders, "Desktop");
         qz::InstallDirectory.clear();
         CoUninitialize();
     }
