@@ -16,7 +16,7 @@ using namespace qztest;
 
 namespace {
 
-const char* const kWrittenFiles[] = {"devcon.exe", "qz.cat", "qz.inf", "qz.sys"};
+const char* const WrittenFiles[] = {"devcon.exe", "qz.cat", "qz.inf", "qz.sys"};
 
 std::string platform() { return running_on_64bit_windows() ? "x64" : "x86"; }
 
@@ -28,7 +28,7 @@ std::string built_block(const std::string& file) {
 std::string app_data() { return qz::special_folder_path(qz::SpecialFolder::AppData); }
 
 void remove_written_files() {
-    for (const char* file : kWrittenFiles) DeleteFileA((app_data() + file).c_str());
+    for (const char* file : WrittenFiles) DeleteFileA((app_data() + file).c_str());
 }
 
 // The tool's runs, as "<arguments>" after checking that each ran with the bitness of the
@@ -70,7 +70,7 @@ std::string processor_of_cmd() {
 }
 
 void expect_written_blocks_and_paths() {
-    for (const char* file : kWrittenFiles) {
+    for (const char* file : WrittenFiles) {
         SCOPED_TRACE(file);
         EXPECT_EQ(read_file(app_data() + file), read_file(built_block(file)));
     }
@@ -144,7 +144,7 @@ TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("other-1102"));
     ASSERT_EQ(qz::install_driver(), qz::NoSupportedDevice);
-    for (const char* file : kWrittenFiles) write_file(app_data() + file, "left from before");
+    for (const char* file : WrittenFiles) write_file(app_data() + file, "left from before");
     qz::DeviceToolPath = "C:\\elsewhere\\devcon.exe";
     qz::DriverInfPath = "C:\\elsewhere\\qz.inf";
     ToolRuns runs;
