@@ -34,30 +34,30 @@ struct BenchRun {
 BenchRun run_bench(const std::string& arguments, const std::string& output_file) {
     BenchRun run;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE output = CreateFileA(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return run;
+    qz::UniqueHandle output(CreateFileA(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output) return run;
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
+    startup.hStdOutput = output.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     std::string command = "\"" + built_program("qz_bench.exe") + "\" " + arguments;
     BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   nullptr, &startup, &process);
-    CloseHandle(output);
+    output.reset();  // the program has its own copy
     if (!started) return run;
+    qz::UniqueHandle thread(process.hThread);
+    qz::UniqueHandle program(process.hProcess);
     // A run repeats the unpacking and the registrations: give it two of the common waits.
-    if (WaitForSingleObject(process.hProcess, 2 * LongWait) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(program.get(), 2 * LongWait) == WAIT_OBJECT_0) {
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(program.get(), &code);
         run.exit_code = static_cast<long>(code);
     } else {
-        TerminateProcess(process.hProcess, 1);
+        TerminateProcess(program.get(), 1);
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     Bytes text = read_file(output_file);
     std::istringstream lines(std::string(text.begin(), text.end()));
     std::string name, value;

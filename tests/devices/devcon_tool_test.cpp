@@ -107,20 +107,21 @@ TEST(DevconRescan, PutsALateCardsDescriptionInPlaceAtTheSecondRescan) {
     }
 }
 
+using DeviceInfoList = qz::UniqueResource<HDEVINFO, &SetupDiDestroyDeviceInfoList, &qz::valid_handle>;
+
 // Whether SetupAPI lists the device among the present PCI devices.
 bool listed(const std::string& instance_id) {
-    HDEVINFO list = SetupDiGetClassDevsA(nullptr, "PCI", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
-    if (list == INVALID_HANDLE_VALUE) return false;
+    DeviceInfoList list(SetupDiGetClassDevsA(nullptr, "PCI", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+    if (!list) return false;
     bool found = false;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof(device);
-    for (DWORD index = 0; !found && SetupDiEnumDeviceInfo(list, index, &device); ++index) {
+    for (DWORD index = 0; !found && SetupDiEnumDeviceInfo(list.get(), index, &device); ++index) {
         char id[512] = {};
-        if (SetupDiGetDeviceInstanceIdA(list, &device, id, sizeof(id), nullptr)) {
+        if (SetupDiGetDeviceInstanceIdA(list.get(), &device, id, sizeof(id), nullptr)) {
             found = _stricmp(id, ("PCI\\" + instance_id).c_str()) == 0;
         }
     }
-    SetupDiDestroyDeviceInfoList(list);
     return found;
 }
 

@@ -16,10 +16,10 @@ using namespace qztest;
 
 namespace {
 
-constexpr char kNotFound[] = "Not found";
-constexpr char kId0002[] = "PCI\\VEN_1102&DEV_0002&CC_040100";
-constexpr char kId0004[] = "PCI\\VEN_1102&DEV_0004&CC_040100";
-constexpr char kId0008[] = "PCI\\VEN_1102&DEV_0008&CC_040100";
+constexpr char NotFound[] = "Not found";
+constexpr char Id0002[] = "PCI\\VEN_1102&DEV_0002&CC_040100";
+constexpr char Id0004[] = "PCI\\VEN_1102&DEV_0004&CC_040100";
+constexpr char Id0008[] = "PCI\\VEN_1102&DEV_0008&CC_040100";
 
 // A named card placed in the enumeration by its key name: "SLOT_1" comes before "SLOT_2",
 // and both before the Wine adapter and the cards under their real "VEN_..." names.
@@ -47,59 +47,59 @@ struct ScanCase {
 };
 
 // A GBK character whose second byte is "q" (0x81 0x71), followed by "Z".
-const std::string kQAsTrailByte = "声卡\x81q" "Z";
+const std::string QAsTrailByte = "声卡\x81q" "Z";
 
 std::vector<ScanCase> scan_cases() {
     const PciDevice& emu10k1 = *pci_card("emu10k1");
     const PciDevice& emu10k2 = *pci_card("emu10k2");
     const PciDevice& emu10k25 = *pci_card("emu10k2.5");
     return {
-        {"only the machine's own adapter", {}, kNotFound, kNotFound, 0},
-        {"another device of the vendor", {*pci_card("other-1102")}, kNotFound, kNotFound, 0},
-        {"EMU10K1", {emu10k1}, kNotFound, kId0002, 51},
-        {"EMU10K2", {emu10k2}, kNotFound, kId0004, 71},
-        {"EMU10K2.5", {emu10k25}, kNotFound, kId0008, 71},
-        {"EMU10K1 beside another device of the vendor", {*pci_card("other-1102"), emu10k1}, kNotFound, kId0002, 51},
+        {"only the machine's own adapter", {}, NotFound, NotFound, 0},
+        {"another device of the vendor", {*pci_card("other-1102")}, NotFound, NotFound, 0},
+        {"EMU10K1", {emu10k1}, NotFound, Id0002, 51},
+        {"EMU10K2", {emu10k2}, NotFound, Id0004, 71},
+        {"EMU10K2.5", {emu10k25}, NotFound, Id0008, 71},
+        {"EMU10K1 beside another device of the vendor", {*pci_card("other-1102"), emu10k1}, NotFound, Id0002, 51},
         {"EMU10K1 enumerated after EMU10K2",
-         {in_slot("SLOT_1", "emu10k2"), in_slot("SLOT_2", "emu10k1")}, kNotFound, kId0002, 51},
+         {in_slot("SLOT_1", "emu10k2"), in_slot("SLOT_2", "emu10k1")}, NotFound, Id0002, 51},
         {"EMU10K2 enumerated after EMU10K1",
-         {in_slot("SLOT_1", "emu10k1"), in_slot("SLOT_2", "emu10k2")}, kNotFound, kId0004, 71},
-        {"a card with the family's driver", {*pci_card("emu10k2-installed")}, "qZ EMU10K2 Audio (WDM)", kId0004, 71},
+         {in_slot("SLOT_1", "emu10k1"), in_slot("SLOT_2", "emu10k2")}, NotFound, Id0004, 71},
+        {"a card with the family's driver", {*pci_card("emu10k2-installed")}, "qZ EMU10K2 Audio (WDM)", Id0004, 71},
         {"two family devices: the later one",
          {with_description(in_slot("SLOT_1", "emu10k1"), "qZ first"),
           with_description(in_slot("SLOT_2", "emu10k2"), "second qZ")},
-         "second qZ", kId0004, 71},
+         "second qZ", Id0004, 71},
         {"the family word in other cases",
          {plain_device("SLOT_1", "qz one", {"PCI\\A"}), plain_device("SLOT_2", "QZ two", {"PCI\\B"}),
           plain_device("SLOT_3", "Qz three", {"PCI\\C"})},
-         kNotFound, kNotFound, 0},
+         NotFound, NotFound, 0},
         {"q as the second byte of a two-byte character",
-         {plain_device("SLOT_1", kQAsTrailByte, {"PCI\\A"})}, kNotFound, kNotFound, 0},
+         {plain_device("SLOT_1", QAsTrailByte, {"PCI\\A"})}, NotFound, NotFound, 0},
         {"the family word after two-byte characters",
-         {plain_device("SLOT_1", "创新声卡 qZ 驱动", {"PCI\\A"})}, "创新声卡 qZ 驱动", kNotFound, 0},
+         {plain_device("SLOT_1", "创新声卡 qZ 驱动", {"PCI\\A"})}, "创新声卡 qZ 驱动", NotFound, 0},
         // The identifier patterns are compared byte for byte, as the family word is.
         {"card identifiers in other letter cases",
          {plain_device("SLOT_1", "PCI Multimedia Audio Device", {"pci\\ven_1102&dev_0002&subsys_80611102&rev_0a"}),
           plain_device("SLOT_2", "PCI Multimedia Audio Device", {"PCI\\Ven_1102&Dev_0004&SUBSYS_00511102&REV_04"}),
           plain_device("SLOT_3", "PCI Multimedia Audio Device", {"Pci\\VEN_1102&DEV_0008&SUBSYS_10011102&REV_00"})},
-         kNotFound, kNotFound, 0},
+         NotFound, NotFound, 0},
         {"a card identifier in capitals after ones in other cases",
          {plain_device("SLOT_1", "PCI Multimedia Audio Device", {"pci\\ven_1102&dev_0004&subsys_00511102&rev_04"}),
           plain_device("SLOT_2", "PCI Multimedia Audio Device", {"PCI\\VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A"}),
           plain_device("SLOT_3", "PCI Multimedia Audio Device", {"pci\\VEN_1102&dev_0008&SUBSYS_10011102&REV_00"})},
-         kNotFound, kId0002, 51},
+         NotFound, Id0002, 51},
         {"a card identifier only later in the list",
          {plain_device("SLOT_1", "PCI Multimedia Audio Device",
                        {"PCI\\VEN_1234&DEV_5678&SUBSYS_00000000&REV_01", "PCI\\VEN_1102&DEV_0002&CC_040100"})},
-         kNotFound, kNotFound, 0},
+         NotFound, NotFound, 0},
         {"a long description after a device with a short list",
          {plain_device("SLOT_1", "short list", {"PCI\\A"}),
           plain_device("SLOT_2", "qZ EMU10K2.5 Audio (WDM) with a description much longer than the list before it",
                        {"PCI\\B"})},
-         "qZ EMU10K2.5 Audio (WDM) with a description much longer than the list before it", kNotFound, 0},
+         "qZ EMU10K2.5 Audio (WDM) with a description much longer than the list before it", NotFound, 0},
         {"a long identifier after a device with a short list",
          {plain_device("SLOT_1", "short list", {"PCI\\A"}), in_slot("SLOT_2", "emu10k2.5")},
-         kNotFound, kId0008, 71},
+         NotFound, Id0008, 71},
     };
 }
 
@@ -123,7 +123,7 @@ TEST(DeviceScans, ACardAfterManyOtherDevicesIsFound) {
         ASSERT_TRUE(devices.add(plain_device(slot, "PCI Device", {"PCI\\VEN_8086&DEV_1234"})));
     }
     ASSERT_TRUE(devices.add("emu10k2.5"));
-    EXPECT_EQ(qz::find_supported_hardware_id(), kId0008);
+    EXPECT_EQ(qz::find_supported_hardware_id(), Id0008);
     EXPECT_EQ(qz::detect_channel_layout(), 71);
 }
 
@@ -133,8 +133,8 @@ TEST(DeviceScans, ARemovedCardIsNotListed) {
         ASSERT_TRUE(devices.add("emu10k2-installed"));
         ASSERT_EQ(qz::find_installed_device(), "qZ EMU10K2 Audio (WDM)");
     }
-    EXPECT_EQ(qz::find_installed_device(), kNotFound);
-    EXPECT_EQ(qz::find_supported_hardware_id(), kNotFound);
+    EXPECT_EQ(qz::find_installed_device(), NotFound);
+    EXPECT_EQ(qz::find_supported_hardware_id(), NotFound);
     EXPECT_EQ(qz::detect_channel_layout(), 0);
 }
 
@@ -142,13 +142,13 @@ TEST(DeviceScans, ARemovedCardIsNotListed) {
 TEST(DeviceScans, TwoScansAroundAnUpdateSeeTheChange) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
-    EXPECT_EQ(qz::find_installed_device(), kNotFound);
+    EXPECT_EQ(qz::find_installed_device(), NotFound);
     std::string platform = running_on_64bit_windows() ? "x64" : "x86";
     std::string tool = built_program("devcon\\" + platform + "\\devcon.exe");
     std::string inf = built_program("driver\\" + platform + "\\qz.inf");
-    ASSERT_EQ(run_and_wait("\"" + tool + "\" update \"" + inf + "\" " + kId0002), 0);
+    ASSERT_EQ(run_and_wait("\"" + tool + "\" update \"" + inf + "\" " + Id0002), 0);
     EXPECT_EQ(qz::find_installed_device(), "qZ EMU10K1 Audio (WDM)");
-    EXPECT_EQ(qz::find_supported_hardware_id(), kId0002);
+    EXPECT_EQ(qz::find_supported_hardware_id(), Id0002);
 }
 
 }  // namespace

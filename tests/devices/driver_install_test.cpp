@@ -16,7 +16,7 @@ using namespace qztest;
 
 namespace {
 
-const char* const kWrittenFiles[] = {"devcon.exe", "qz.cat", "qz.inf", "qz.sys"};
+const char* const WrittenFiles[] = {"devcon.exe", "qz.cat", "qz.inf", "qz.sys"};
 
 std::string platform() { return running_on_64bit_windows() ? "x64" : "x86"; }
 
@@ -28,7 +28,7 @@ std::string built_block(const std::string& file) {
 std::string app_data() { return qz::special_folder_path(qz::SpecialFolder::AppData); }
 
 void remove_written_files() {
-    for (const char* file : kWrittenFiles) DeleteFileA((app_data() + file).c_str());
+    for (const char* file : WrittenFiles) DeleteFileA((app_data() + file).c_str());
 }
 
 // The tool's runs, as "<arguments>" after checking that each ran with the bitness of the
@@ -70,7 +70,7 @@ std::string processor_of_cmd() {
 }
 
 void expect_written_blocks_and_paths() {
-    for (const char* file : kWrittenFiles) {
+    for (const char* file : WrittenFiles) {
         SCOPED_TRACE(file);
         EXPECT_EQ(read_file(app_data() + file), read_file(built_block(file)));
     }
@@ -126,13 +126,13 @@ TEST(InstallDriver, AToolThatCannotBeWrittenEndsBeforeAnyRun) {
     ASSERT_TRUE(devices.add("emu10k1"));
     std::string tool = app_data() + "devcon.exe";
     // Another process's handle that shares nothing keeps the file from being written.
-    HANDLE held = CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle held(CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(held);
     qz::DeviceToolPath = "before";
     qz::DriverInfPath = "before";
     ToolRuns runs;
     EXPECT_EQ(qz::install_driver(), qz::ToolNotWritten);
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(runs.commands(), std::vector<std::string>());
     EXPECT_EQ(qz::DeviceToolPath, "before");
     EXPECT_EQ(qz::DriverInfPath, "before");
@@ -144,7 +144,7 @@ TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("other-1102"));
     ASSERT_EQ(qz::install_driver(), qz::NoSupportedDevice);
-    for (const char* file : kWrittenFiles) write_file(app_data() + file, "left from before");
+    for (const char* file : WrittenFiles) write_file(app_data() + file, "left from before");
     qz::DeviceToolPath = "C:\\elsewhere\\devcon.exe";
     qz::DriverInfPath = "C:\\elsewhere\\qz.inf";
     ToolRuns runs;
@@ -210,24 +210,16 @@ TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
 class AppDataFolder {
 public:
     explicit AppDataFolder(const std::string& path) {
-        saved_ = read_value(HKEY_CURRENT_USER, kShellFolders, "AppData");
+        saved_ = read_value(HKEY_CURRENT_USER, UserShellFolders, "AppData");
         CreateDirectoryA(path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
         CreateDirectoryA(path.c_str(), nullptr);
-        set(REG_EXPAND_SZ, text_with_zero(path));
+        set_user_folder("AppData", path);
     }
     ~AppDataFolder() {
-        if (saved_.exists) set(saved_.type, saved_.data);
+        if (saved_.exists) write_value(HKEY_CURRENT_USER, UserShellFolders, "AppData", saved_.type, saved_.data);
     }
 
 private:
-    static constexpr char kShellFolders[] =
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    void set(DWORD type, const Bytes& data) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-        RegSetValueExA(key, "AppData", 0, type, data.data(), static_cast<DWORD>(data.size()));
-        RegCloseKey(key);
-    }
     StoredValue saved_;
 };
 

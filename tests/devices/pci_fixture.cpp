@@ -5,12 +5,12 @@ namespace qztest {
 
 namespace {
 
-constexpr char kPciRoot[] = "System\\CurrentControlSet\\Enum\\PCI";
-constexpr char kMediaClass[] = "{4d36e96c-e325-11ce-bfc1-08002be10318}";
-constexpr char kFixtureMark[] = "QzFixture";
-constexpr char kStartAfterRescans[] = "QzStartAfterRescans";
-constexpr char kPresentAfterRescans[] = "QzPresentAfterRescans";
-constexpr char kStagedClass[] = "QzStagedClassGUID";
+constexpr char PciRoot[] = "System\\CurrentControlSet\\Enum\\PCI";
+constexpr char MediaClass[] = "{4d36e96c-e325-11ce-bfc1-08002be10318}";
+constexpr char FixtureMark[] = "QzFixture";
+constexpr char StartAfterRescans[] = "QzStartAfterRescans";
+constexpr char PresentAfterRescans[] = "QzPresentAfterRescans";
+constexpr char StagedClass[] = "QzStagedClassGUID";
 
 using Key = qz::RegKey;
 
@@ -45,7 +45,7 @@ bool set_dword(HKEY key, const char* name, DWORD value) {
 bool is_fixture_device(const std::string& path) {
     Key key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
-    return RegQueryValueExA(key.get(), kFixtureMark, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return RegQueryValueExA(key.get(), FixtureMark, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> card_ids(const char* device, const char* subsystem, const char* revision,
@@ -55,7 +55,7 @@ std::vector<std::string> card_ids(const char* device, const char* subsystem, con
     return {full + "&REV_" + revision, full, base + "&CC_" + class_code, base + "&CC_" + std::string(class_code, 4)};
 }
 
-const NamedCard kCards[] = {
+const NamedCard Cards[] = {
     {"emu10k1", {"VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A\\4&2b0b1c5&0&20F0",
                  "PCI Multimedia Audio Device", card_ids("0002", "80611102", "0A", "040100")}},
     {"emu10k2", {"VEN_1102&DEV_0004&SUBSYS_00511102&REV_04\\4&2b0b1c5&0&28F0",
@@ -85,7 +85,7 @@ const NamedCard kCards[] = {
 }  // namespace
 
 std::string pci_device_key(const std::string& instance_id) {
-    return std::string(kPciRoot) + "\\" + instance_id;
+    return std::string(PciRoot) + "\\" + instance_id;
 }
 
 bool add_pci_device(const PciDevice& device) {
@@ -100,13 +100,13 @@ bool add_pci_device(const PciDevice& device) {
     for (const std::string& id : device.hardware_ids) list += id + '\0';
     list += '\0';
     bool ok = set_text(key.get(), "HardwareID", REG_MULTI_SZ, list) &&
-              set_text(key.get(), device.present_after_rescans > 0 ? kStagedClass : "ClassGUID", REG_SZ,
-                       std::string(kMediaClass) + '\0') &&
+              set_text(key.get(), device.present_after_rescans > 0 ? StagedClass : "ClassGUID", REG_SZ,
+                       std::string(MediaClass) + '\0') &&
               set_text(key.get(), "DeviceDesc", REG_SZ, device.description + '\0') &&
-              set_dword(key.get(), kFixtureMark, 1);
-    if (ok && device.start_after_rescans > 0) ok = set_dword(key.get(), kStartAfterRescans, device.start_after_rescans);
+              set_dword(key.get(), FixtureMark, 1);
+    if (ok && device.start_after_rescans > 0) ok = set_dword(key.get(), StartAfterRescans, device.start_after_rescans);
     if (ok && device.present_after_rescans > 0) {
-        ok = set_dword(key.get(), kPresentAfterRescans, device.present_after_rescans);
+        ok = set_dword(key.get(), PresentAfterRescans, device.present_after_rescans);
     }
     return ok;
 }
@@ -121,8 +121,8 @@ bool remove_pci_device(const std::string& instance_id) {
 }
 
 void remove_all_pci_devices() {
-    for (const std::string& device : subkeys(kPciRoot)) {
-        for (const std::string& instance : subkeys(std::string(kPciRoot) + "\\" + device)) {
+    for (const std::string& device : subkeys(PciRoot)) {
+        for (const std::string& instance : subkeys(std::string(PciRoot) + "\\" + device)) {
             remove_pci_device(device + "\\" + instance);
         }
     }
@@ -143,10 +143,10 @@ std::string pci_device_description(const std::string& instance_id) {
     return text;
 }
 
-std::span<const NamedCard> pci_cards() { return kCards; }
+std::span<const NamedCard> pci_cards() { return Cards; }
 
 const PciDevice* pci_card(std::string_view name) {
-    for (const NamedCard& card : kCards) {
+    for (const NamedCard& card : Cards) {
         if (name == card.name) return &card.device;
     }
     return nullptr;

@@ -20,6 +20,7 @@
 //                         opens nothing, as on Windows.)
 #include "append_line.h"
 #include "stand_in_hold.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -119,11 +120,11 @@ int run_real_command_processor(const std::string& arguments) {
                         nullptr, &startup, &process)) {
         return 9009;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    qz::UniqueHandle thread(process.hThread);
+    qz::UniqueHandle started(process.hProcess);
+    WaitForSingleObject(started.get(), INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(started.get(), &code);
     return static_cast<int>(code);
 }
 

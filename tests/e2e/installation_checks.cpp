@@ -4,6 +4,7 @@
 #include "plugin_golden.h"
 #include "plugin_test_support.h"
 #include "shell_link_reader.h"
+#include "test_handles.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -38,15 +39,14 @@ std::string trimmed(std::string path) {
 
 void collect(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    qztest::FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &data));
+    if (!find) return;
     do {
         std::string name = data.cFileName;
         if (name == "." || name == "..") continue;
         out.push_back(prefix + name);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) collect(folder + "\\" + name, prefix + name + "\\", out);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &data));
 }
 
 std::string text_value(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0) {

@@ -18,25 +18,6 @@ namespace {
 
 const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver";
 
-// An environment variable of this test program changed until the object goes; programs started
-// meanwhile get the changed one.
-class ChangedVariable {
-public:
-    ChangedVariable(const char* name, const std::string& value) : name_(name) {
-        char old[MAX_PATH] = {};
-        DWORD length = GetEnvironmentVariableA(name, old, MAX_PATH);
-        if (length > 0 && length < MAX_PATH) old_ = old;
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ChangedVariable() { SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
-    ChangedVariable(const ChangedVariable&) = delete;
-    ChangedVariable& operator=(const ChangedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 std::string bytes_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Nothing that points at the installation folder was written and no worker ran: no uninstall
@@ -247,11 +228,7 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     for (const char* key : {"Software\\qZ", "Software\\qZ\\Plugins"}) {
-        HKEY created = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                  &created, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(created);
+        ASSERT_TRUE(create_key(HKEY_CURRENT_USER, key, REG_OPTION_VOLATILE)) << key;
     }
     InstallerCopy copy(CommandProcessor::Recording);
     InstallerWindow window(copy.program());

@@ -22,8 +22,6 @@ namespace e2e {
 using namespace qztest;
 namespace ids = qz::unit_ids;
 
-const std::string ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
 // The captions of one install click up to the driver step, in order.
 const std::vector<std::string> InstallCaptions = {"正在解压文件.....", "正在注册插件.....", "正在关联文件.....",
                                                   "正在安装ASIO.....", "正在安装配置文件.....", "正在安装驱动....."};
@@ -42,34 +40,18 @@ inline std::vector<std::string> success_captions(const std::string& layout_capti
 // get there.
 constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
 
-inline void set_shell_folder(const char* name, const std::string& path) {
-    HKEY key = nullptr;
-    if (RegCreateKeyA(HKEY_CURRENT_USER, ShellFolders.c_str(), &key) != ERROR_SUCCESS) return;
-    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   static_cast<DWORD>(path.size() + 1));
-    RegCloseKey(key);
-}
-
-inline void set_value(HKEY root, const std::string& key, const std::string& name, const std::string& text) {
-    HKEY k = nullptr;
-    if (RegCreateKeyA(root, key.c_str(), &k) != ERROR_SUCCESS) return;
-    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(k);
-}
-
 inline std::string artefact(const std::string& name) {
     return artefact_folder() + "\\" + name + "-" + harness_arch() + ".bmp";
 }
 
-// Each case runs in a prefix of its own; the desktop (shared by every prefix on the machine)
-// is pointed at a folder of the test's own, and message boxes close without a window manager.
+// Each case runs in a prefix of its own; its desktop is pointed at a fresh folder of the case's
+// own, and message boxes close without a window manager.
 class InstallerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         CoInitialize(nullptr);
-        set_value(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
-        set_shell_folder("Desktop", desktop_.path());
+        write_text(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
+        set_user_folder("Desktop", desktop_.path());
         places_ = places_of_this_machine();
         ASSERT_EQ(places_.desktop, desktop_.path());
     }
@@ -82,7 +64,7 @@ protected:
     void use_app_data_folder(const std::string& folder) {
         CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
         CreateDirectoryA(folder.c_str(), nullptr);
-        set_shell_folder("AppData", folder);
+        set_user_folder("AppData", folder);
         places_ = places_of_this_machine();
     }
 
@@ -91,7 +73,7 @@ protected:
     std::string record_web_pages() {
         const std::string key = "http\\shell\\open\\command";
         const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
-        set_value(HKEY_CLASSES_ROOT, key, "", command);
+        write_text(HKEY_CLASSES_ROOT, key, "", command);
         std::string record = records_.file("web-page.txt");
         SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
         return record;

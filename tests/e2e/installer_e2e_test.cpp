@@ -288,10 +288,10 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     // Marks in keys of the first installation: an extension key (no subkeys: removed and
     // written anew), a ProgID key and the family's key (subkeys: kept with what they hold),
     // and a class key of the current user (removed, and nothing writes it again).
-    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz", "earlier", "mark");
-    set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
-    set_value(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
-    set_value(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
+    write_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz", "earlier", "mark");
+    write_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
+    write_text(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
+    write_text(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
     // A payload file changed and made read-only, a desktop copy changed, a file of the user's
     // own in the desktop folder, and the redistributable's file gone (it is installed now).
     const std::string readme = places_.install + "\\readme.txt";

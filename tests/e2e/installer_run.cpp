@@ -1,9 +1,6 @@
 #include "installer_run.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
-
-#include <algorithm>
 
 using namespace qztest;
 
@@ -98,28 +95,6 @@ MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_m
     return seen;
 }
 
-std::vector<DWORD> running_descendants(DWORD pid) {
-    std::vector<std::pair<DWORD, DWORD>> processes;  // id, parent
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return {};
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        processes.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
-    }
-    CloseHandle(snapshot);
-    std::vector<DWORD> family = {pid};
-    for (std::size_t i = 0; i < family.size(); ++i) {
-        for (const auto& [id, parent] : processes) {
-            if (parent == family[i] && std::find(family.begin(), family.end(), id) == family.end()) {
-                family.push_back(id);
-            }
-        }
-    }
-    family.erase(family.begin());
-    return family;
-}
-
 int end_leftover_children(DWORD pid, DWORD grace_ms) {
     std::vector<DWORD> children = running_descendants(pid);
     DWORD start = GetTickCount();
@@ -129,10 +104,8 @@ int end_leftover_children(DWORD pid, DWORD grace_ms) {
     }
     int ended = 0;
     for (DWORD id : children) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, id);
-        if (!process) continue;
-        if (TerminateProcess(process, 1)) ++ended;
-        CloseHandle(process);
+        qz::UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+        if (process && TerminateProcess(process.get(), 1)) ++ended;
     }
     return ended;
 }

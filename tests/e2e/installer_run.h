@@ -75,8 +75,6 @@ struct MessageBoxSeen {
 MessageBoxSeen answer_message_box(const qztest::InstallerWindow& window, DWORD timeout_ms,
                                   const std::string& screenshot = "");
 
-// The programs that `pid` started, and theirs, still running now (ids).
-std::vector<DWORD> running_descendants(DWORD pid);
 // Gives the programs that the (ended) process `pid` left running `grace_ms` to end by
 // themselves, then ends the ones still running (they were started for this test), so that
 // nothing outlives the test. Returns how many it had to end.

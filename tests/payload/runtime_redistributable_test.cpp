@@ -18,27 +18,6 @@ const std::string app_data = "C:\\qz app 数据\\Roaming";
 const std::string planted = "C:\\qz.exe";
 const std::string planted_log = "C:\\qzmixer-commands.log";
 
-void set_app_data_folder(const std::string& folder) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
-                              "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                              0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>(folder.size() + 1));
-    RegCloseKey(key);
-}
-
-void set_product_name(const std::string& key_path, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key_path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "ProductName", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
-}
-
 // The stand-in is started without waiting for its end: its record comes when it comes.
 StoredValue wait_for_product_name(const std::string& key_path) {
     StoredValue value;
@@ -51,7 +30,7 @@ protected:
     void SetUp() override {
         CreateDirectoryA("C:\\qz app 数据", nullptr);
         CreateDirectoryA(app_data.c_str(), nullptr);
-        set_app_data_folder(app_data);
+        ASSERT_TRUE(set_user_folder("AppData", app_data));
         delete_tree(HKEY_CLASSES_ROOT, product_key_1);
         delete_tree(HKEY_CLASSES_ROOT, product_key_2);
         DeleteFileA(program.c_str());
@@ -87,7 +66,7 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
     for (const std::string& installed : {product_key_1, product_key_2}) {
         delete_tree(HKEY_CLASSES_ROOT, product_key_1);
         delete_tree(HKEY_CLASSES_ROOT, product_key_2);
-        set_product_name(installed, "installed before");
+        ASSERT_TRUE(write_text(HKEY_CLASSES_ROOT, installed, "ProductName", "installed before"));
         EXPECT_FALSE(qz::ensure_vc2008_runtime()) << installed;
         // Nothing is waited for here: SetUp removed any earlier copy of the program, and the
         // step did not write one, so there is nothing it could have started.

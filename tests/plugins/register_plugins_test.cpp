@@ -178,20 +178,10 @@ TEST_F(RegisterPlugins, FactoryPresetsUnderTheirPluginKeys) {
 TEST_F(RegisterPlugins, OtherValuesStayAndWritingAgainChangesNothing) {
     const std::string plugins = golden::PluginsKey;
     const std::string arcwave_presets = plugins + "\\" + golden::Arcwave;
-    HKEY key = nullptr;
-    const BYTE old_target[] = "old.qzl";
-    const BYTE mine[] = {1, 2, 3};
-    const DWORD seven = 7;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, plugins.c_str(), &key), ERROR_SUCCESS);
-    RegSetValueExA(key, "11111111-2222-3333-4444-555555555555", 0, REG_SZ, old_target, sizeof(old_target));
-    RegSetValueExA(key, golden::Gain, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof(seven));
-    RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, arcwave_presets.c_str(), &key), ERROR_SUCCESS);
-    RegSetValueExA(key, "Mine", 0, REG_BINARY, mine, sizeof(mine));
-    RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, golden::MixerKey, &key), ERROR_SUCCESS);
-    RegSetValueExA(key, "Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof(seven));
-    RegCloseKey(key);
+    ASSERT_TRUE(write_text(HKEY_CURRENT_USER, plugins, "11111111-2222-3333-4444-555555555555", "old.qzl"));
+    ASSERT_TRUE(write_value(HKEY_CURRENT_USER, plugins, golden::Gain, REG_DWORD, dword_bytes(7)));
+    ASSERT_TRUE(write_value(HKEY_CURRENT_USER, arcwave_presets, "Mine", REG_BINARY, {1, 2, 3}));
+    ASSERT_TRUE(write_value(HKEY_CURRENT_USER, golden::MixerKey, "Other", REG_DWORD, dword_bytes(7)));
 
     qz::register_plugins(Folder);
     Values first = snapshot_tree(HKEY_CURRENT_USER, golden::FamilyKey);
@@ -212,22 +202,16 @@ TEST_F(RegisterPlugins, OtherValuesStayAndWritingAgainChangesNothing) {
 // A key that cannot be created (its parent is volatile, it would not be) refuses its write;
 // every later entry is written all the same.
 TEST_F(RegisterPlugins, ARefusedWriteDoesNotStopTheRest) {
-    auto volatile_key = [](const std::string& path) {
-        HKEY key = nullptr;
-        LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                                      KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        if (result == ERROR_SUCCESS) RegCloseKey(key);
-        return result;
-    };
-    ASSERT_EQ(volatile_key(golden::FamilyKey), ERROR_SUCCESS);
+    auto volatile_key = [](const std::string& path) { return create_key(HKEY_CURRENT_USER, path, REG_OPTION_VOLATILE); };
+    ASSERT_TRUE(volatile_key(golden::FamilyKey));
     for (const char* key : {golden::AddonsKey, golden::PluginsKey, golden::SetupKey, golden::SkinsKey}) {
-        ASSERT_EQ(volatile_key(key), ERROR_SUCCESS) << key;
+        ASSERT_TRUE(volatile_key(key)) << key;
     }
     for (const char* guid : {golden::Ondeo, golden::Tarvel, golden::Tremolo, golden::Arcwave}) {
-        ASSERT_EQ(volatile_key(std::string(golden::PluginsKey) + "\\" + guid), ERROR_SUCCESS) << guid;
+        ASSERT_TRUE(volatile_key(std::string(golden::PluginsKey) + "\\" + guid)) << guid;
     }
-    HKEY probe = nullptr;
-    ASSERT_NE(RegCreateKeyA(HKEY_CURRENT_USER, golden::MixerKey, &probe), ERROR_SUCCESS)
+    qz::RegKey probe;
+    ASSERT_NE(RegCreateKeyA(HKEY_CURRENT_USER, golden::MixerKey, probe.put()), ERROR_SUCCESS)
         << "the volatile parent should refuse a lasting key";
 
     qz::register_plugins(Folder);

@@ -1,5 +1,6 @@
 // presetfx.exe itself: its image and what one run leaves in the registry.
 #include "mx8_checks.h"
+#include "test_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,14 @@ TEST(PresetfxImage, IsA32BitWindowProgramAskingForAdministratorRights) {
     EXPECT_EQ(image[optional] | image[optional + 1] << 8, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     EXPECT_EQ(image[optional + 68] | image[optional + 69] << 8, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
-    HMODULE module = LoadLibraryExA(presetfx().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
-    HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    LoadedModule module(LoadLibraryExA(presetfx().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(module);
+    HRSRC manifest = FindResourceA(module.get(), MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
     ASSERT_NE(manifest, nullptr);
-    std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
-                     SizeofResource(module, manifest));
+    std::string text(static_cast<const char*>(LockResource(LoadResource(module.get(), manifest))),
+                     SizeofResource(module.get(), manifest));
     EXPECT_NE(text.find("level=\"requireAdministrator\""), std::string::npos) << text;
-    FreeLibrary(module);
+    module.reset();
 
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(presetfx().c_str(), &ignored);
@@ -52,10 +53,7 @@ TEST(PresetfxRun, WritesTheTwelveRecordsAndEndsWithZero) {
 
 TEST(PresetfxRun, ASecondRunLeavesTheSameValuesAndKeepsOthers) {
     ScratchKey key(HKEY_CURRENT_USER, mx8_checks::Key);
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, mx8_checks::Key, &k), ERROR_SUCCESS);
-    RegSetValueExA(k, "own", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x05\0\0\0"), 4);
-    RegCloseKey(k);
+    ASSERT_TRUE(write_value(HKEY_CURRENT_USER, mx8_checks::Key, "own", REG_DWORD, dword_bytes(5)));
     EXPECT_EQ(run_and_wait("\"" + presetfx() + "\""), 0);
     EXPECT_EQ(run_and_wait("\"" + presetfx() + "\" ignored arguments"), 0);
     mx8_checks::expect_twelve_records();

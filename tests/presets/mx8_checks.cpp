@@ -38,19 +38,18 @@ void expect_chinese_value_names() {
         L"唱歌模式小混响", L"主持闪避小混响", L"主持闪避大混响", L"变声效果无混响",
         L"变声效果带混响", L"静音-以下模式需要搭配相关软件使用", L"600种机架效果", L"SAM机架效果",
     };
-    HKEY key = nullptr;
+    qz::RegKey key;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
                             L"SOFTWARE\\qZ\\Plugins\\1175058b-a0df-4960-bdfb-0d4d2b3fd750", 0,
-                            KEY_READ, &key),
+                            KEY_READ, key.put()),
               ERROR_SUCCESS);
     std::vector<std::wstring> names;
     for (DWORD i = 0;; ++i) {
         wchar_t name[512];
         DWORD length = 512;
-        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         names.emplace_back(name, length);
     }
-    RegCloseKey(key);
     for (const wchar_t* name : expected) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
             << "missing a value named by Unicode text of " << wcslen(name) << " characters";

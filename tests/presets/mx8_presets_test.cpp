@@ -51,11 +51,8 @@ TEST_F(Mx8Presets, RecordsThatMatter) {
 
 TEST_F(Mx8Presets, WritingAgainChangesNothingAndKeepsOtherValues) {
     const std::uint8_t other[] = {1, 2, 3};
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, mx8_checks::Key, &key), ERROR_SUCCESS);
-    RegSetValueExA(key, "我的预设", 0, REG_BINARY, other, sizeof(other));
-    RegSetValueExA(key, "闭麦听歌看电影", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
-    RegCloseKey(key);
+    ASSERT_TRUE(write_value(HKEY_CURRENT_USER, mx8_checks::Key, "我的预设", REG_BINARY, Bytes(other, other + 3)));
+    ASSERT_TRUE(write_text(HKEY_CURRENT_USER, mx8_checks::Key, "闭麦听歌看电影", "x"));
     qz::write_mx8_presets();
     qz::write_mx8_presets();
     mx8_checks::expect_twelve_records();

@@ -24,19 +24,9 @@ protected:
     void TearDown() override { clean(); }
     static void clean() {
         for (REGSAM view : views()) {
-            for (const std::string& key : {RunKey, RunKey32On64}) {
-                HKEY run = nullptr;
-                if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | view, &run) == ERROR_SUCCESS) {
-                    RegDeleteValueA(run, "qZ Mixer");
-                    RegCloseKey(run);
-                }
-            }
+            for (const std::string& key : {RunKey, RunKey32On64}) delete_value(HKEY_LOCAL_MACHINE, key, "qZ Mixer", view);
         }
-        HKEY layers = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, LayersKey.c_str(), 0, KEY_SET_VALUE, &layers) == ERROR_SUCCESS) {
-            RegDeleteValueA(layers, Mixer.c_str());
-            RegCloseKey(layers);
-        }
+        delete_value(HKEY_CURRENT_USER, LayersKey, Mixer);
     }
     static std::vector<REGSAM> views() {
         if (running_on_64bit_windows()) return {KEY_WOW64_32KEY, KEY_WOW64_64KEY};

@@ -3,6 +3,7 @@
 #include "registrations.h"
 #include "registrations_fixture.h"
 #include "registry_object.h"
+#include "test_handles.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,18 +149,18 @@ protected:
         window_class.hInstance = GetModuleHandleA(nullptr);
         window_class.lpszClassName = "qZTestShellNotified";
         RegisterClassA(&window_class);
-        window_ = CreateWindowA("qZTestShellNotified", "", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+        window_.reset(CreateWindowA("qZTestShellNotified", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr));
         SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop_);
         SHChangeNotifyEntry entry{desktop_, TRUE};
-        registration_ = SHChangeNotifyRegister(window_, SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
+        registration_ = SHChangeNotifyRegister(window_.get(), SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
                                                SHCNE_ASSOCCHANGED | SHCNE_UPDATEDIR, ChangeMessage, 1, &entry);
         notifications = 0;
     }
     void TearDown() override {
         if (registration_) SHChangeNotifyDeregister(registration_);
         if (desktop_) CoTaskMemFree(desktop_);
-        DestroyWindow(window_);
+        window_.reset();
         qz::registry_object.reset();
         remove_associations();
     }
@@ -180,7 +181,7 @@ protected:
         return notifications;
     }
 
-    HWND window_ = nullptr;
+    OwnWindow window_;
     LPITEMIDLIST desktop_ = nullptr;
     ULONG registration_ = 0;
 };

@@ -54,11 +54,7 @@ TEST(RawRegistryWriter, AKeyThatCannotBeMadeOrWrittenGivesFalseAndWritesNothing)
     ScratchKey scratch(HKEY_CURRENT_USER, Base);
     ScratchKey machine(HKEY_LOCAL_MACHINE, Base);
     // A volatile key cannot hold a lasting subkey.
-    HKEY volatile_key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (Base + "\\volatile").c_str(), 0, nullptr,
-                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &volatile_key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(volatile_key);
+    ASSERT_TRUE(create_key(HKEY_CURRENT_USER, Base + "\\volatile", REG_OPTION_VOLATILE));
     EXPECT_FALSE(qz::write_registry_value_raw(3, Base + "\\volatile\\lasting", "v", qz::text_bytes("x")));
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, Base + "\\volatile\\lasting"));
 

@@ -20,14 +20,12 @@ bool refuse_writes(HKEY key) {
 }  // namespace
 
 bool make_write_refusing_key(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+    qz::RegKey key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr) !=
         ERROR_SUCCESS) {
         return false;
     }
-    bool made = refuse_writes(key);
-    RegCloseKey(key);
-    return made;
+    return refuse_writes(key.get());
 }
 
 WORD system_kernel32_machine() {

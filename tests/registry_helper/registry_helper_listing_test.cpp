@@ -1,5 +1,6 @@
 // Listings, the window messages they let through, and deletion of whole key trees.
 #include "registry_helper.h"
+#include "test_handles.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,7 @@ const std::string Base = "Software\\qZTest\\registry-helper-listing";
 const std::string FullBase = "HKEY_CURRENT_USER\\" + Base;
 
 void make_key(const std::string& path) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, path.c_str(), &key), ERROR_SUCCESS) << path;
-    RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
-    RegCloseKey(key);
+    ASSERT_TRUE(write_text(HKEY_CURRENT_USER, path, "v", "x")) << path;
 }
 
 TEST(RegistryHelperListing, SubkeysInRegistryOrder) {
@@ -68,12 +66,10 @@ TEST(RegistryHelperListing, ValuesWithTheirDataAndTypesSideBySide) {
 // A key below Base, made from the open parent: Wine's narrow functions take a whole path of at
 // most MAX_PATH characters, which a path ending in a long name would pass.
 void make_key_below_base(const std::string& name) {
-    HKEY parent = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, Base.c_str(), &parent), ERROR_SUCCESS);
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyA(parent, name.c_str(), &key), ERROR_SUCCESS) << name.size() << " bytes";
-    if (key) RegCloseKey(key);
-    RegCloseKey(parent);
+    qz::RegKey parent;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, Base.c_str(), parent.put()), ERROR_SUCCESS);
+    qz::RegKey key;
+    EXPECT_EQ(RegCreateKeyA(parent.get(), name.c_str(), key.put()), ERROR_SUCCESS) << name.size() << " bytes";
 }
 
 // A name of `length` bytes: a letter, then `fill` up to the length.
@@ -171,14 +167,13 @@ public:
         window_class.hInstance = GetModuleHandleA(nullptr);
         window_class.lpszClassName = "qZTestCountingWindow";
         RegisterClassA(&window_class);
-        window_ = CreateWindowA("qZTestCountingWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+        window_.reset(CreateWindowA("qZTestCountingWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr));
     }
-    ~CountingWindow() { DestroyWindow(window_); }
-    HWND get() const { return window_; }
+    HWND get() const { return window_.get(); }
 
 private:
-    HWND window_;
+    OwnWindow window_;
 };
 
 TEST(RegistryHelperListing, PendingWindowMessagesAreHandledAfterAnEntry) {

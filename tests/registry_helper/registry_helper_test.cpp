@@ -22,9 +22,7 @@ qz::RegistryData data_of(std::initializer_list<int> bytes) {
 
 TEST(RegistryHelperPaths, OnlyTheFourFullRootNamesOpen) {
     ScratchKey scratch(HKEY_CURRENT_USER, Base);
-    HKEY made = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, Base.c_str(), &made), ERROR_SUCCESS);
-    RegCloseKey(made);
+    ASSERT_TRUE(create_key(HKEY_CURRENT_USER, Base));
     qz::RegistryHelper registry;
     struct Case {
         std::string path;
@@ -46,9 +44,8 @@ TEST(RegistryHelperPaths, OnlyTheFourFullRootNamesOpen) {
         {"", false},
     };
     for (const Case& c : cases) {
-        HKEY key = registry.reg_open_key(c.path);
-        EXPECT_EQ(key != nullptr, c.opens) << c.path;
-        if (key) RegCloseKey(key);
+        qz::RegKey key(registry.reg_open_key(c.path));
+        EXPECT_EQ(static_cast<bool>(key), c.opens) << c.path;
         EXPECT_EQ(registry.reg_value_exists(c.path), c.opens) << c.path;
     }
 }
@@ -75,9 +72,8 @@ TEST(RegistryHelperPaths, CreatingOpensAWholeMissingChain) {
     qz::RegistryHelper registry;
     EXPECT_EQ(registry.reg_open_key(FullBase + "\\a\\b\\c"), nullptr);
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, Base + "\\a"));
-    HKEY key = registry.reg_open_key(FullBase + "\\a\\b\\c", true);
-    ASSERT_NE(key, nullptr);
-    RegCloseKey(key);
+    qz::RegKey key(registry.reg_open_key(FullBase + "\\a\\b\\c", true));
+    ASSERT_TRUE(key);
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, Base + "\\a\\b\\c"));
 }
 

@@ -16,6 +16,7 @@
 #include "program_lifecycle.h"
 #include "append_line.h"
 #include "system_operations.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 
@@ -66,7 +67,7 @@ int program_with_window(const std::string& file, bool end_from_other_thread) {
     HWND window = make_window();
     qz::attach_program_window(window);
     if (end_from_other_thread) {
-        CloseHandle(CreateThread(nullptr, 0, end_from_worker, nullptr, 0, nullptr));
+        qz::UniqueHandle worker(CreateThread(nullptr, 0, end_from_worker, nullptr, 0, nullptr));
     } else {
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -76,10 +77,8 @@ int program_with_window(const std::string& file, bool end_from_other_thread) {
 }
 
 void tell_in_place(const char* event_name) {
-    if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name)) {
-        SetEvent(event);
-        CloseHandle(event);
-    }
+    qz::UniqueHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name));
+    if (event) SetEvent(event.get());
 }
 
 }  // namespace
@@ -92,9 +91,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "wait-event" && argc > 3) {
-        HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, argv[2]);
-        bool told = event && WaitForSingleObject(event, 120000) == WAIT_OBJECT_0;
-        if (event) CloseHandle(event);
+        qz::UniqueHandle event(OpenEventA(SYNCHRONIZE, FALSE, argv[2]));
+        bool told = event && WaitForSingleObject(event.get(), 120000) == WAIT_OBJECT_0;
+        event.reset();
         append_line(argv[3], told ? "done" : "not told");
         return 0;
     }
@@ -121,8 +120,8 @@ int main(int argc, char** argv) {
     if (mode == "end-program" && argc > 2) return program_with_window(argv[2], true);
     if (mode == "close-window" && argc > 2) return program_with_window(argv[2], false);
     if (mode == "hold" && argc > 3) {
-        HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return 4;
+        qz::UniqueHandle file(CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file) return 4;
         tell_in_place(argv[3]);
         for (;;) Sleep(INFINITE);
     }

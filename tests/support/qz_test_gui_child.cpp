@@ -3,6 +3,7 @@
 // (two minutes at most), then writes "ended" to the file named after it and ends.
 //   qz_test_gui_child <event name> <file>
 #include "append_line.h"
+#include "win32_handles.h"
 
 #include <windows.h>
 
@@ -17,10 +18,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegisterClassA(&wc);
     CreateWindowA("qzTestGuiChild", "qzTestGuiChild", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                   nullptr, instance, nullptr);
-    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, __argv[1]);
-    if (event) {
-        WaitForSingleObject(event, 120000);
-        CloseHandle(event);
+    if (qz::UniqueHandle event(OpenEventA(SYNCHRONIZE, FALSE, __argv[1])); event) {
+        WaitForSingleObject(event.get(), 120000);
     }
     qztest::append_line(__argv[2], "ended");
     return 0;

@@ -13,6 +13,8 @@ namespace qztest {
 inline void wait_while_held() {
     const char* name = std::getenv("QZ_HOLD_EVENT");
     if (!name || !*name) return;
+    // Closed by hand: the runtime redistributable's stand-in includes this header with only this
+    // folder on its include path, so the owner template is out of its reach.
     HANDLE released = OpenEventA(SYNCHRONIZE, FALSE, name);
     if (!released) return;
     WaitForSingleObject(released, 600000);

@@ -1,5 +1,6 @@
 #include "window_recorder.h"
 
+#include "test_handles.h"
 #include "window_record_area.h"
 #include "wine_test_support.h"
 
@@ -13,28 +14,18 @@ namespace area = window_record;
 
 namespace {
 
-struct ViewUnmapper {
-    void operator()(area::Area* view) const { UnmapViewOfFile(view); }
-};
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-struct ModuleFreer {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-struct Unhooker {
-    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+bool unmap_area(area::Area* view) { return UnmapViewOfFile(view) != FALSE; }
+using AreaView = qz::UniqueResource<area::Area*, &unmap_area>;
+using Hook = qz::UniqueResource<HHOOK, &UnhookWindowsHookEx>;
 
 }  // namespace
 
 struct WindowRecorder::Parts {
-    Handle mapping;
-    std::unique_ptr<area::Area, ViewUnmapper> view;
-    Handle new_record;
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer> library;
-    std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhooker> hook;  // last made, first gone
+    qz::UniqueHandle mapping;
+    AreaView view;
+    qz::UniqueHandle new_record;
+    LoadedModule library;
+    Hook hook;  // last made, first gone
 };
 
 WindowRecorder::WindowRecorder(HWND window) : parts_(std::make_unique<Parts>()) {
@@ -60,7 +51,7 @@ WindowRecorder::WindowRecorder(HWND window) : parts_(std::make_unique<Parts>()) 
 
 WindowRecorder::~WindowRecorder() = default;
 
-bool WindowRecorder::attached() const { return parts_->hook != nullptr; }
+bool WindowRecorder::attached() const { return static_cast<bool>(parts_->hook); }
 
 std::vector<WindowEvent> WindowRecorder::events() const {
     std::vector<WindowEvent> events;

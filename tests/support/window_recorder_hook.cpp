@@ -7,6 +7,7 @@
 // At its first call it also redirects the program's own imports of CreateProcessA and
 // ShellExecuteA through noting wrappers, so that the moment the program asks for another
 // program (before that program's start-up, which may take long) lies on the same record.
+#include "win32_handles.h"
 #include "window_record_area.h"
 
 #include <shellapi.h>
@@ -146,10 +147,12 @@ void start_recording() {
                        reinterpret_cast<LPCSTR>(&start_recording), &self);
     char name[64];
     area_name(GetCurrentProcessId(), name);
-    HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
-    if (!mapping) return;
-    area = static_cast<Area*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Area)));
-    CloseHandle(mapping);  // the view keeps the area
+    {
+        qz::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_WRITE, FALSE, name));
+        if (!mapping) return;
+        // The view keeps the area when the mapping's handle goes.
+        area = static_cast<Area*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(Area)));
+    }
     if (!area) return;
     event_name(GetCurrentProcessId(), name);
     new_record = OpenEventA(EVENT_MODIFY_STATE, FALSE, name);

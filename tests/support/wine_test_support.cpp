@@ -1,5 +1,7 @@
 #include "wine_test_support.h"
 
+#include "test_handles.h"
+
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -25,25 +27,16 @@ Bytes dword_bytes(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
-namespace {
-struct Key {
-    HKEY h = nullptr;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
-}  // namespace
-
 StoredValue read_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
     StoredValue result;
-    Key k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return result;
+    qz::RegKey k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, k.put()) != ERROR_SUCCESS) return result;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
         return result;
     }
     result.data.resize(size);
-    if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, result.data.data(), &size) !=
+    if (RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, result.data.data(), &size) !=
         ERROR_SUCCESS) {
         return result;
     }
@@ -54,18 +47,18 @@ StoredValue read_value(HKEY root, const std::string& key, const std::string& nam
 }
 
 bool key_exists(HKEY root, const std::string& key, REGSAM view) {
-    Key k;
-    return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) == ERROR_SUCCESS;
+    qz::RegKey k;
+    return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, k.put()) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view) {
     std::vector<std::string> names;
-    Key k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return names;
+    qz::RegKey k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, k.put()) != ERROR_SUCCESS) return names;
     for (DWORD i = 0;; ++i) {
         char name[16384];
         DWORD length = sizeof(name);
-        if (RegEnumValueA(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumValueA(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
@@ -76,18 +69,49 @@ std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM v
 
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view) {
     std::vector<std::string> names;
-    Key k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return names;
+    qz::RegKey k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, k.put()) != ERROR_SUCCESS) return names;
     for (DWORD i = 0;; ++i) {
         char name[512];
         DWORD length = sizeof(name);
-        if (RegEnumKeyExA(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExA(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
         names.emplace_back(name, length);
     }
     return names;
+}
+
+bool create_key(HKEY root, const std::string& key, DWORD options) {
+    qz::RegKey k;
+    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, k.put(), nullptr) ==
+           ERROR_SUCCESS;
+}
+
+void delete_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+    qz::RegKey k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE | view, k.put()) == ERROR_SUCCESS) {
+        RegDeleteValueA(k.get(), name.c_str());
+    }
+}
+
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data,
+                 REGSAM view) {
+    qz::RegKey k;
+    return RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, k.put(), nullptr) ==
+               ERROR_SUCCESS &&
+           RegSetValueExA(k.get(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) ==
+               ERROR_SUCCESS;
+}
+
+bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text, DWORD type,
+                REGSAM view) {
+    return write_value(root, key, name, type, text_with_zero(text), view);
+}
+
+bool set_user_folder(const std::string& name, const std::string& path) {
+    return write_text(HKEY_CURRENT_USER, UserShellFolders, name, path, REG_EXPAND_SZ);
 }
 
 std::string key_path_as_stored(HKEY root, const std::string& key, REGSAM view) {
@@ -126,9 +150,9 @@ void delete_below(HKEY key, REGSAM view) {
         names.emplace_back(name, length);
     }
     for (const std::string& name : names) {
-        Key child;
-        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | view, &child.h) == ERROR_SUCCESS) {
-            delete_below(child.h, view);
+        qz::RegKey child;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | view, child.put()) == ERROR_SUCCESS) {
+            delete_below(child.get(), view);
         }
         RegDeleteKeyExA(key, name.c_str(), view, 0);
     }
@@ -138,9 +162,9 @@ void delete_below(HKEY key, REGSAM view) {
 
 void delete_tree(HKEY root, const std::string& key, REGSAM view) {
     {
-        Key k;
-        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &k.h) != ERROR_SUCCESS) return;
-        delete_below(k.h, view);
+        qz::RegKey k;
+        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, k.put()) != ERROR_SUCCESS) return;
+        delete_below(k.get(), view);
     }
     RegDeleteKeyExA(root, key.c_str(), view, 0);
 }
@@ -276,8 +300,8 @@ ScratchKey::~ScratchKey() { delete_tree(root_, path_); }
 
 void remove_tree(const std::string& path) {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    FindHandle find(FindFirstFileA((path + "\\*").c_str(), &data));
+    if (find) {
         do {
             std::string name = data.cFileName;
             if (name == "." || name == "..") continue;
@@ -288,9 +312,9 @@ void remove_tree(const std::string& path) {
             } else {
                 DeleteFileA(child.c_str());
             }
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &data));
     }
+    find.reset();  // the search holds the folder open
     RemoveDirectoryA(path.c_str());
 }
 
@@ -316,25 +340,32 @@ bool folder_exists(const std::string& path) {
 
 Bytes read_file(const std::string& path) {
     Bytes content;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return content;
+    qz::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return content;
     std::uint8_t buffer[65536];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
         content.insert(content.end(), buffer, buffer + got);
     }
-    CloseHandle(file);
     return content;
 }
 
 void write_file(const std::string& path, std::string_view content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    qz::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return;
     DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }
+
+ChangedVariable::ChangedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    std::vector<char> buffer(32767);
+    DWORD length = GetEnvironmentVariableA(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) earlier_ = std::string(buffer.data(), length);
+    SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+ChangedVariable::~ChangedVariable() { SetEnvironmentVariableA(name_, earlier_ ? earlier_->c_str() : nullptr); }
 
 std::string program_folder() {
     char path[MAX_PATH];
@@ -364,35 +395,39 @@ long run_and_wait(const std::string& command_line, DWORD timeout_ms) {
     return child.wait(timeout_ms);
 }
 
-ChildProcess::ChildProcess(const std::string& command_line) {
+qz::UniqueHandle start_process(const std::string& command_line, DWORD* id) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::vector<char> line(command_line.begin(), command_line.end());
     line.push_back('\0');
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &info)) {
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
-        id_ = info.dwProcessId;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return {};
     }
+    qz::UniqueHandle thread(info.hThread);
+    if (id) *id = info.dwProcessId;
+    return qz::UniqueHandle(info.hProcess);
 }
 
+ChildProcess::ChildProcess(const std::string& command_line) : process_(start_process(command_line, &id_)) {}
+
 ChildProcess::~ChildProcess() {
-    if (!process_) return;
-    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
-    CloseHandle(process_);
+    if (running()) TerminateProcess(process_.get(), 1);
+}
+
+bool ChildProcess::running() const {
+    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 long ChildProcess::wait(DWORD timeout_ms) {
     if (!process_) return -1000;
-    if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
-        TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 5000);
+    if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.get(), 1);
+        WaitForSingleObject(process_.get(), 5000);
         return -1000;
     }
     DWORD code = 0;
-    GetExitCodeProcess(process_, &code);
+    GetExitCodeProcess(process_.get(), &code);
     return static_cast<long>(code);
 }
 
@@ -400,50 +435,33 @@ FixtureProcess::FixtureProcess(const std::string& mode_and_arguments, DWORD time
     static LONG fixtures = 0;
     const std::string event_name = "qz-fixture-" + std::to_string(GetCurrentProcessId()) + "-" +
                                    std::to_string(InterlockedIncrement(&fixtures));
-    ready_ = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
-    std::string command_line =
-        "\"" + built_program("qz_test_child.exe") + "\" " + mode_and_arguments + " " + event_name;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    std::vector<char> line(command_line.begin(), command_line.end());
-    line.push_back('\0');
-    if (!ready_ || !CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &info)) {
-        return;
-    }
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    HANDLE either[] = {ready_, process_};
+    ready_.reset(CreateEventA(nullptr, TRUE, FALSE, event_name.c_str()));
+    if (!ready_) return;
+    process_ = start_process("\"" + built_program("qz_test_child.exe") + "\" " + mode_and_arguments + " " + event_name);
+    if (!process_) return;
+    HANDLE either[] = {ready_.get(), process_.get()};
     in_place_ = WaitForMultipleObjects(2, either, FALSE, timeout_ms) == WAIT_OBJECT_0;
 }
 
-FixtureProcess::~FixtureProcess() {
-    end();
-    if (ready_) CloseHandle(ready_);
-}
+FixtureProcess::~FixtureProcess() { end(); }
 
 void FixtureProcess::end() {
     if (!process_) return;
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, 60000);
-    CloseHandle(process_);
-    process_ = nullptr;
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 60000);
+    process_.reset();
 }
 
-namespace {
-
-// The processes started by `parent`, and theirs, running now.
-std::vector<DWORD> descendants_of(DWORD parent) {
+std::vector<DWORD> running_descendants(DWORD parent) {
     std::vector<std::pair<DWORD, DWORD>> processes;  // id, parent
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    qz::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return {};
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
         processes.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
     }
-    CloseHandle(snapshot);
+    snapshot.reset();
     std::vector<DWORD> family = {parent};
     for (std::size_t i = 0; i < family.size(); ++i) {
         for (const auto& [id, its_parent] : processes) {
@@ -456,17 +474,19 @@ std::vector<DWORD> descendants_of(DWORD parent) {
     return family;
 }
 
-}  // namespace
-
-ProgramsStartedFromNow::ProgramsStartedFromNow() : running_before_(descendants_of(GetCurrentProcessId())) {}
+ProgramsStartedFromNow::ProgramsStartedFromNow() : running_before_(running_descendants(GetCurrentProcessId())) {}
 
 bool ProgramsStartedFromNow::wait_until_ended(DWORD timeout_ms) const {
     const DWORD start = GetTickCount();
     for (;;) {
+        std::vector<qz::UniqueHandle> owned;
         std::vector<HANDLE> running;
-        for (DWORD id : descendants_of(GetCurrentProcessId())) {
+        for (DWORD id : running_descendants(GetCurrentProcessId())) {
             if (std::find(running_before_.begin(), running_before_.end(), id) != running_before_.end()) continue;
-            if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id)) running.push_back(process);
+            qz::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+            if (!process) continue;
+            running.push_back(process.get());
+            owned.push_back(std::move(process));
         }
         if (running.empty()) return true;
         DWORD waited = GetTickCount() - start;
@@ -474,7 +494,6 @@ bool ProgramsStartedFromNow::wait_until_ended(DWORD timeout_ms) const {
                            ? WAIT_TIMEOUT
                            : WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(),
                                                     TRUE, timeout_ms - waited);
-        for (HANDLE process : running) CloseHandle(process);
         if (result == WAIT_TIMEOUT || result == WAIT_FAILED) return false;
     }
 }

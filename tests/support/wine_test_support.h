@@ -3,10 +3,13 @@
 // windows they show.
 #pragma once
 
+#include "win32_handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -48,6 +51,23 @@ bool key_exists(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view = 0);
 void delete_tree(HKEY root, const std::string& key, REGSAM view = 0);
+// Makes a key (and the missing ones above it); `options` may be REG_OPTION_VOLATILE. False when
+// it could not be made.
+bool create_key(HKEY root, const std::string& key, DWORD options = 0);
+// Deletes one value, when its key opens.
+void delete_value(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0);
+// Writes a value, making its key when it is missing; false when either failed.
+bool write_value(HKEY root, const std::string& key, const std::string& name, DWORD type, const Bytes& data,
+                 REGSAM view = 0);
+// A text value: the text's bytes and one zero.
+bool write_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                DWORD type = REG_SZ, REGSAM view = 0);
+
+// Where the shell finds the current user's folders (Desktop, AppData, ...), one value each.
+inline const std::string UserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+// Points one of the current user's folders at `path`.
+bool set_user_folder(const std::string& name, const std::string& path);
+
 // The key path with each of its names as the registry stores it, found by listing every
 // parent's subkeys; empty when a key of the path is missing. Opening a key ignores letter
 // case, so a key made as ".QZS" opens as ".qzs": comparing this path with the expected one
@@ -90,6 +110,21 @@ bool folder_exists(const std::string& path);
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view content);
 
+// Sets an environment variable of this process (inherited by the programs it starts), or
+// removes it when there is no value, and puts the earlier value back at the end.
+class ChangedVariable {
+public:
+    ChangedVariable(const char* name, const std::optional<std::string>& value);
+    ~ChangedVariable();
+    ChangedVariable(const ChangedVariable&) = delete;
+    ChangedVariable& operator=(const ChangedVariable&) = delete;
+    const std::optional<std::string>& earlier() const { return earlier_; }
+
+private:
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
+
 // The folder of the running test program, without a trailing backslash.
 std::string program_folder();
 // A program of the build, by file name: every program is built into one folder.
@@ -122,6 +157,9 @@ bool eventually(Condition condition, DWORD timeout_ms = LongWait) {
 // or -1000 when it could not be started or did not end in time (then it is killed).
 long run_and_wait(const std::string& command_line, DWORD timeout_ms = LongWait);
 
+// Starts a command line; the process (its id through `id`), or none when it could not start.
+qz::UniqueHandle start_process(const std::string& command_line, DWORD* id = nullptr);
+
 // A started child whose windows the test looks at; killed at the end when still running.
 class ChildProcess {
 public:
@@ -129,16 +167,16 @@ public:
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    bool started() const { return process_ != nullptr; }
+    bool started() const { return static_cast<bool>(process_); }
     DWORD id() const { return id_; }
-    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    bool running() const;
     // Exit code after waiting at most `timeout_ms`, or -1000 when it was still running (it is
     // ended then).
     long wait(DWORD timeout_ms);
 
 private:
-    HANDLE process_ = nullptr;
     DWORD id_ = 0;
+    qz::UniqueHandle process_;
 };
 
 // Another process's part in a test, played by the test child (qz_test_child.exe) in one of its
@@ -156,10 +194,13 @@ public:
     void end();
 
 private:
-    HANDLE ready_ = nullptr;
-    HANDLE process_ = nullptr;
+    qz::UniqueHandle ready_;
+    qz::UniqueHandle process_;
     bool in_place_ = false;
 };
+
+// The programs that `parent` started, and theirs, running now (ids).
+std::vector<DWORD> running_descendants(DWORD parent);
 
 // The programs that this test program starts from now on, and those they start. The ones
 // running when it is made (fixtures, and Wine's own services, which the first program of a

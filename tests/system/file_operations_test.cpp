@@ -41,10 +41,10 @@ TEST(WriteBytesToFile, Failures) {
     EXPECT_FALSE(qz::write_bytes_to_file(folder.file("missing\\x.bin"), {qz::ByteBlock(Three)}));
     std::string held = folder.file("held.bin");
     write_file(held, "kept");
-    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle holder(CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
     EXPECT_FALSE(qz::write_bytes_to_file(held, {qz::ByteBlock(Three)}));
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(read_file(held), bytes_of("kept"));
 }
 
@@ -91,10 +91,10 @@ TEST(HoldFileWithBytes, KeepsOnlyTheProgramsOwnBytesAndLocksThemIn) {
         EXPECT_FALSE(CopyFileA(folder.file("other.bin").c_str(), file.c_str(), FALSE));
         EXPECT_FALSE(DeleteFileA(file.c_str()));
         EXPECT_FALSE(MoveFileA(file.c_str(), folder.file("moved.bin").c_str()));
-        HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+        qz::UniqueHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        EXPECT_EQ(writer.get(), INVALID_HANDLE_VALUE);
+        writer.reset();
         EXPECT_EQ(read_file(file), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
     }
     EXPECT_TRUE(DeleteFileA(file.c_str())) << "let go when the hold ends";
@@ -111,11 +111,11 @@ TEST(HoldFileWithBytes, KeepsOnlyTheProgramsOwnBytesAndLocksThemIn) {
     }
     write_file(file, "\x01\x02\x03");
     EXPECT_TRUE(qz::hold_file_with_bytes(file, {qz::ByteBlock(Three)})) << "the check can pass";
-    HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
     EXPECT_FALSE(qz::hold_file_with_bytes(file, {qz::ByteBlock(Three)})) << "a writer could still change it";
-    CloseHandle(writer);
+    writer.reset();
     EXPECT_FALSE(qz::hold_file_with_bytes(folder.path(), {})) << "a folder";
     EXPECT_FALSE(qz::hold_file_with_bytes(folder.file("missing"), {})) << "a missing file";
 }

@@ -30,15 +30,12 @@ public:
     explicit Signal(const std::string& what)
         : name_("qZTest." + what + "." + std::to_string(GetCurrentProcessId())),
           event_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
-    ~Signal() {
-        if (event_) CloseHandle(event_);
-    }
     const std::string& name() const { return name_; }
-    void set() const { SetEvent(event_); }
+    void set() const { SetEvent(event_.get()); }
 
 private:
     std::string name_;
-    HANDLE event_;
+    qz::UniqueHandle event_;
 };
 
 TEST(RunCommandLine, RunWithoutWaitReturnsWhileTheChildStillRuns) {
@@ -105,10 +102,10 @@ DWORD WINAPI sleep_minus_five(void*) {
 TEST(SleepMs, NegativeCountsAsZero) {
     // Handed on as an unsigned count, -5 would sleep for about 49 days: a sleep that returns
     // at all took it as 0. How soon it returns is the machine's business.
-    HANDLE sleeper = CreateThread(nullptr, 0, sleep_minus_five, nullptr, 0, nullptr);
-    ASSERT_NE(sleeper, nullptr);
-    EXPECT_EQ(WaitForSingleObject(sleeper, LongWait), static_cast<DWORD>(WAIT_OBJECT_0));
-    CloseHandle(sleeper);
+    qz::UniqueHandle sleeper(CreateThread(nullptr, 0, sleep_minus_five, nullptr, 0, nullptr));
+    ASSERT_TRUE(sleeper);
+    EXPECT_EQ(WaitForSingleObject(sleeper.get(), LongWait), static_cast<DWORD>(WAIT_OBJECT_0));
+    sleeper.reset();
     DWORD start = GetTickCount();
     qz::sleep_ms(300);
     EXPECT_GE(GetTickCount() - start, 280u);

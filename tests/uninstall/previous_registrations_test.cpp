@@ -18,15 +18,7 @@ const std::string RunKey64BitWindows = "SOFTWARE\\WOW6432Node\\Microsoft\\Window
 
 void put(HKEY root, const std::string& key, const std::string& name, const std::string& text,
          REGSAM view = 0) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &k, nullptr),
-              ERROR_SUCCESS)
-        << key;
-    ASSERT_EQ(RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
-                             static_cast<DWORD>(text.size() + 1)),
-              ERROR_SUCCESS)
-        << key << "\\" << name;
-    RegCloseKey(k);
+    ASSERT_TRUE(write_text(root, key, name, text, REG_SZ, view)) << key << "\\" << name;
 }
 
 struct FileType {
@@ -85,19 +77,10 @@ protected:
         }
         delete_tree(HKEY_CLASSES_ROOT, ".qzz");
         delete_tree(HKEY_CURRENT_USER, "Software\\qZ");
-        HKEY software = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE, &software) == ERROR_SUCCESS) {
-            RegDeleteValueA(software, "qZ");
-            RegCloseKey(software);
-        }
+        delete_value(HKEY_CURRENT_USER, "Software", "qZ");
         for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_64KEY)}) {
             for (const std::string& run : {RunKey, RunKey64BitWindows}) {
-                HKEY k = nullptr;
-                if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, run.c_str(), 0, KEY_WRITE | view, &k) == ERROR_SUCCESS) {
-                    RegDeleteValueA(k, "qZ Mixer");
-                    RegDeleteValueA(k, "qZ Other");
-                    RegCloseKey(k);
-                }
+                for (const char* name : {"qZ Mixer", "qZ Other"}) delete_value(HKEY_LOCAL_MACHINE, run, name, view);
                 delete_tree(HKEY_LOCAL_MACHINE, run + "\\qZ Mixer", view);
             }
         }

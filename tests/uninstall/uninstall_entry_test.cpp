@@ -6,6 +6,7 @@
 #include "uninstall_entry_and_shortcuts.h"
 #include "system_operations.h"
 #include "shell_link_reader.h"
+#include "test_handles.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,16 @@ using namespace qztest;
 namespace {
 
 const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\qZ-Audio-driver";
-const std::string UserShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 std::vector<std::string> folder_entries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &data));
+    if (!find) return names;
     do {
         std::string name = data.cFileName;
         if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &data));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -51,9 +49,8 @@ const PayloadFile Payload[] = {
     {"基础效果\\说明.txt", "read me"},
 };
 
-// Each test gets its own installation folder, desktop (the prefix's desktop is a folder
-// that every prefix on this machine shares, so it is pointed elsewhere) and a start menu
-// without the family's folder.
+// Each test gets its own installation folder, a fresh desktop (pointed at a folder of its own,
+// so that it starts empty) and a start menu without the family's folder.
 class UninstallEntryAndShortcuts : public ::testing::Test {
 protected:
     ScratchFolder root_{"qZ 声卡 安装"};
@@ -67,11 +64,7 @@ protected:
         CoInitialize(nullptr);
         ASSERT_TRUE(CreateDirectoryA(install_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(desktop_.c_str(), nullptr));
-        HKEY folders = nullptr;
-        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, UserShellFolders.c_str(), &folders), ERROR_SUCCESS);
-        RegSetValueExA(folders, "Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(desktop_.c_str()),
-                       static_cast<DWORD>(desktop_.size() + 1));
-        RegCloseKey(folders);
+        ASSERT_TRUE(write_text(HKEY_CURRENT_USER, UserShellFolders, "Desktop", desktop_));
         ASSERT_EQ(qz::special_folder_path(qz::SpecialFolder::Desktop), desktop_ + "\\")
             << "the desktop must be the test's own";
         programs_ = qz::special_folder_path(qz::SpecialFolder::Programs);
@@ -82,11 +75,7 @@ protected:
     }
     void TearDown() override {
         remove_tree(start_menu_folder_);
-        HKEY folders = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, UserShellFolders.c_str(), 0, KEY_WRITE, &folders) == ERROR_SUCCESS) {
-            RegDeleteValueA(folders, "Desktop");
-            RegCloseKey(folders);
-        }
+        delete_value(HKEY_CURRENT_USER, UserShellFolders, "Desktop");
         qz::InstallDirectory.clear();
         CoUninitialize();
     }

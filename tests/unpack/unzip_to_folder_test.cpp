@@ -124,11 +124,11 @@ TEST(UnzipToFolder, UnpacksAnArchiveTheCallerHoldsOpenForReading) {
     ScratchFolder scratch("共享 读取");
     std::string archive = scratch.file("副本 甲.zip");
     ASSERT_TRUE(CopyFileA(fixture("tree.zip").c_str(), archive.c_str(), FALSE));
-    HANDLE held = CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle held(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     Recorder recorder;
     int result = qz::UnzipToFolder(recorder.component(), archive, scratch.file("目标"));
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(recorder.events, tree_events);
     for (const auto& name : tree_files) expect_file_as_in_tree(scratch.file("目标"), name);
@@ -178,11 +178,11 @@ TEST(UnzipToFolder, AFileInUseEndsTheUnpackingWithZero) {
     ASSERT_TRUE(CreateDirectoryA(scratch.file("文件夹 甲").c_str(), nullptr));
     std::string busy = scratch.file("文件夹 甲\\数据.bin");
     write_file(busy, "held open");
-    HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qz::UniqueHandle held(CreateFileA(busy.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     Recorder recorder;
     int result = qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path());
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(result, 0);
     // The entries before it, then the final event.
     EXPECT_EQ(recorder.events, std::vector<int>({0, 14, 100}));

@@ -16,6 +16,7 @@
 #include "qztool_window.h"
 #include "registry_object.h"
 #include "shell_execute_recorder.h"
+#include "win32_handles.h"
 #include "window_states.h"
 
 #include <windows.h>
@@ -64,8 +65,7 @@ void start_worker() {
                                                              : nullptr;
     if (!routine) return;
     qz::hold_globals_for_worker();
-    HANDLE thread = CreateThread(nullptr, 0, routine, nullptr, 0, nullptr);
-    if (thread) CloseHandle(thread);
+    qz::UniqueHandle thread(CreateThread(nullptr, 0, routine, nullptr, 0, nullptr));
 }
 
 }  // namespace

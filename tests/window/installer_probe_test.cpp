@@ -20,24 +20,6 @@ std::string record_text(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Sets an environment variable of this process (inherited by the programs it starts) and
-// puts the earlier value back at the end.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        char buffer[32767];
-        DWORD length = GetEnvironmentVariableA(name, buffer, sizeof(buffer));
-        if (length > 0 && length < sizeof(buffer)) earlier_ = std::string(buffer, length);
-        SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
-    }
-    ~ScopedVariable() { SetEnvironmentVariableA(name_, earlier_ ? earlier_->c_str() : nullptr); }
-    const std::optional<std::string>& earlier() const { return earlier_; }
-
-private:
-    const char* name_;
-    std::optional<std::string> earlier_;
-};
-
 // The folder that the record's first line gives as InstallDirectory when the routine began.
 std::string window_directory(const std::string& record) {
     const std::string head = "InstallDirectory: ";
@@ -84,7 +66,7 @@ TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
         ScratchFolder folder("probe-install-directory");
         long exit_code = -1;
         {
-            ScopedVariable program_files("ProgramFiles", c.program_files);
+            ChangedVariable program_files("ProgramFiles", c.program_files);
             InstallerWindow window("qz_installer_probe.exe", probe_arguments(folder));
             ASSERT_TRUE(window.ready());
             exit_code = window.close();

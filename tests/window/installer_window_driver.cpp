@@ -1,5 +1,7 @@
 #include "installer_window_driver.h"
 
+#include "win32_handles.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -164,10 +166,18 @@ bool InstallerWindow::drag_title_band(int dx, int dy) const {
     return GetCursorPos(&now) && now.x == end.x && now.y == end.y;
 }
 
+namespace {
+
+bool release_screen(HDC screen) { return ReleaseDC(nullptr, screen) == 1; }
+using ScreenContext = qz::UniqueResource<HDC, &release_screen>;
+using MemoryContext = qz::UniqueResource<HDC, &DeleteDC>;
+
+}  // namespace
+
 bool InstallerWindow::save_screenshot(const std::string& path) const {
     UnitPlace where = form_place();
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    ScreenContext screen(GetDC(nullptr));
+    MemoryContext memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = where.width;
@@ -176,11 +186,11 @@ bool InstallerWindow::save_screenshot(const std::string& path) const {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    qz::GdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     bool saved = false;
     if (bitmap) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, where.width, where.height, screen, where.left, where.top, SRCCOPY);
+        HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, where.width, where.height, screen.get(), where.left, where.top, SRCCOPY);
         GdiFlush();
         std::size_t size = static_cast<std::size_t>(where.width) * where.height * 4;
         BITMAPFILEHEADER file{};
@@ -192,11 +202,8 @@ bool InstallerWindow::save_screenshot(const std::string& path) const {
         content.append(static_cast<const char*>(bits), size);
         write_file(path, content);
         saved = file_exists(path);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
+        SelectObject(memory.get(), previous);  // a bitmap still selected into a context is not deleted
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return saved;
 }
 
@@ -217,15 +224,8 @@ void PrintTo(const UnitState& state, std::ostream* out) {
 SchemeHandler::SchemeHandler(const std::string& address) : scheme_(address.substr(0, address.find(':'))) {
     delete_tree(HKEY_CLASSES_ROOT, scheme_);
     const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
-    auto set = [](const std::string& key, const char* name, const std::string& text) {
-        HKEY handle = nullptr;
-        if (RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), &handle) != ERROR_SUCCESS) return false;
-        LONG result = RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                     static_cast<DWORD>(text.size() + 1));
-        RegCloseKey(handle);
-        return result == ERROR_SUCCESS;
-    };
-    registered_ = set(scheme_, "URL Protocol", "") && set(scheme_ + "\\shell\\open\\command", nullptr, command);
+    registered_ = write_text(HKEY_CLASSES_ROOT, scheme_, "URL Protocol", "") &&
+                  write_text(HKEY_CLASSES_ROOT, scheme_ + "\\shell\\open\\command", "", command);
 }
 
 SchemeHandler::~SchemeHandler() { delete_tree(HKEY_CLASSES_ROOT, scheme_); }

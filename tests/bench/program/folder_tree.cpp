@@ -1,6 +1,6 @@
 #include "folder_tree.h"
 
-#include "win32_handles.h"
+#include "test_handles.h"
 
 #include <windows.h>
 
@@ -15,8 +15,7 @@ namespace qzbench {
 
 namespace {
 
-bool close_find(HANDLE find) { return FindClose(find) != FALSE; }
-using FindHandle = qz::UniqueResource<HANDLE, &close_find, &qz::valid_handle>;
+using qztest::FindHandle;
 
 bool is_dot_entry(const wchar_t* name) {
     return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
