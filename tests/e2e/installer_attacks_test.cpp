@@ -202,11 +202,9 @@ TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     ASSERT_TRUE(runtime_holder.in_place());
     ASSERT_TRUE(inf_holder.in_place());
 
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     MessageBoxSeen seen = install(window);
     EXPECT_EQ(seen.text, "初始化失败");
     EXPECT_TRUE(seen.error_icon);
@@ -230,11 +228,9 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     for (const char* key : {"Software\\qZ", "Software\\qZ\\Plugins"}) {
         ASSERT_TRUE(create_key(HKEY_CURRENT_USER, key, REG_OPTION_VOLATILE)) << key;
     }
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     MessageBoxSeen seen = install(window);
     EXPECT_EQ(seen.text, "注册插件失败");
     EXPECT_TRUE(seen.error_icon);
@@ -252,11 +248,9 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
 // Clicks that reach the window while an installation runs start nothing: two clicks queued
 // while the window's thread unpacks, and clicks while the worker runs.
 TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);
     post_click(window, ids::InstallButton);
     // Posted messages of a thread are taken in order: once the licence link's click has shown

@@ -40,6 +40,18 @@ inline std::vector<std::string> success_captions(const std::string& layout_capti
 // get there.
 constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
 
+// A copy of the installer started with its window, and a recorder in the window's thread.
+struct RecordedInstaller {
+    explicit RecordedInstaller(CommandProcessor processor)
+        : copy(processor), window(copy.program()), recorder(window.ready() ? window.form() : nullptr) {}
+    // The window came up and the recorder is attached to it.
+    bool ready() const { return window.ready() && recorder.attached(); }
+
+    InstallerCopy copy;
+    InstallerWindow window;
+    WindowRecorder recorder;
+};
+
 inline std::string artefact(const std::string& name) {
     return artefact_folder() + "\\" + name + "-" + harness_arch() + ".bmp";
 }

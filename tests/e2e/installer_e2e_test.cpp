@@ -26,11 +26,9 @@ using namespace e2e;
 namespace {
 
 TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     window.click_button(ids::AgreementBox);
     ASSERT_EQ(window.ticked(ids::AgreementBox), BST_UNCHECKED);
     // Sent, not posted: the click handler has returned when this returns.
@@ -87,11 +85,9 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     // The run-time redistributable's setup and the opening of the settings file wait until the
     // installer has ended: an installer that waited for either would stall.
     StandInHold hold;
-    InstallerCopy copy(c.command_processor);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(c.command_processor);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     if (c.pictures) {
         EXPECT_TRUE(save_window_picture(window, artefact("e2e-idle")));
     }
@@ -204,11 +200,9 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
         ASSERT_TRUE(devices.add(c.card));
     }
     const std::string web_page_record = record_web_pages();
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);
     // The licence link works while the worker runs; the return to idle leaves the view alone.
     ASSERT_TRUE(wait_for_worker(recorder)) << describe(recorder.events());
@@ -247,11 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     MessageBoxSeen first = install(window);
     EXPECT_EQ(first.text, "未检出到可用的设备");
     expect_idle_again(window, recorder);
@@ -358,11 +350,9 @@ TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     const std::string web_page_record = record_web_pages();
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
-    WindowRecorder recorder(window.form());
-    ASSERT_TRUE(recorder.attached());
+    RecordedInstaller run(CommandProcessor::Recording);
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);
     if (c.caption) {
         // The caption has been set this moment: the worker is at that step now.

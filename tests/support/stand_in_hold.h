@@ -4,6 +4,8 @@
 // that waited for the stand-in would visibly stall. Without the variable it does not wait.
 #pragma once
 
+#include "win32_handles.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -13,12 +15,9 @@ namespace qztest {
 inline void wait_while_held() {
     const char* name = std::getenv("QZ_HOLD_EVENT");
     if (!name || !*name) return;
-    // Closed by hand: the runtime redistributable's stand-in includes this header with only this
-    // folder on its include path, so the owner template is out of its reach.
-    HANDLE released = OpenEventA(SYNCHRONIZE, FALSE, name);
+    qz::UniqueHandle released(OpenEventA(SYNCHRONIZE, FALSE, name));
     if (!released) return;
-    WaitForSingleObject(released, 600000);
-    CloseHandle(released);
+    WaitForSingleObject(released.get(), 600000);
 }
 
 }  // namespace qztest
