@@ -11,12 +11,12 @@ using namespace qztest;
 
 namespace {
 
-const std::string product_key_1 = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
-const std::string product_key_2 = "Installer\\Products\\6E815EB96CCE9A53884E7857C57002F0";
+const std::string ProductKey1 = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
+const std::string ProductKey2 = "Installer\\Products\\6E815EB96CCE9A53884E7857C57002F0";
 // An application-data folder with a blank: started unquoted, Windows would run C:\qz.exe.
-const std::string app_data = "C:\\qz app 数据\\Roaming";
-const std::string planted = "C:\\qz.exe";
-const std::string planted_log = "C:\\qzmixer-commands.log";
+const std::string AppDataFolder = "C:\\qz app 数据\\Roaming";
+const std::string PlantedProgram = "C:\\qz.exe";
+const std::string PlantedLog = "C:\\qzmixer-commands.log";
 
 // The stand-in is started without waiting for its end: its record comes when it comes.
 StoredValue wait_for_product_name(const std::string& key_path) {
@@ -29,19 +29,19 @@ class RuntimeRedistributable : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateDirectoryA("C:\\qz app 数据", nullptr);
-        CreateDirectoryA(app_data.c_str(), nullptr);
-        ASSERT_TRUE(set_user_folder("AppData", app_data));
-        delete_tree(HKEY_CLASSES_ROOT, product_key_1);
-        delete_tree(HKEY_CLASSES_ROOT, product_key_2);
+        CreateDirectoryA(AppDataFolder.c_str(), nullptr);
+        ASSERT_TRUE(set_user_folder("AppData", AppDataFolder));
+        delete_tree(HKEY_CLASSES_ROOT, ProductKey1);
+        delete_tree(HKEY_CLASSES_ROOT, ProductKey2);
         DeleteFileA(program.c_str());
-        DeleteFileA(planted_log.c_str());
-        ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), planted.c_str(), FALSE));
+        DeleteFileA(PlantedLog.c_str());
+        ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), PlantedProgram.c_str(), FALSE));
     }
     void TearDown() override {
-        DeleteFileA(planted.c_str());
-        DeleteFileA(planted_log.c_str());
+        DeleteFileA(PlantedProgram.c_str());
+        DeleteFileA(PlantedLog.c_str());
     }
-    std::string program = app_data + "\\vcredist_x86.exe";
+    std::string program = AppDataFolder + "\\vcredist_x86.exe";
 };
 
 TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
@@ -51,21 +51,21 @@ TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
     EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
     EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
     // The stand-in records the product only when started with /q.
-    StoredValue name = wait_for_product_name(product_key_1);
+    StoredValue name = wait_for_product_name(ProductKey1);
     EXPECT_TRUE(name.exists);
     EXPECT_EQ(name.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(name.data, text_with_zero("Visual C++ 2008 run-time x86 (qZ stand-in)"));
-    EXPECT_FALSE(file_exists(planted_log)) << "the path was not quoted";
+    EXPECT_FALSE(file_exists(PlantedLog)) << "the path was not quoted";
 
     // The planted program is what an unquoted start runs: the check above can fail.
     run_and_wait(program + " /q");
-    EXPECT_TRUE(file_exists(planted_log));
+    EXPECT_TRUE(file_exists(PlantedLog));
 }
 
 TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
-    for (const std::string& installed : {product_key_1, product_key_2}) {
-        delete_tree(HKEY_CLASSES_ROOT, product_key_1);
-        delete_tree(HKEY_CLASSES_ROOT, product_key_2);
+    for (const std::string& installed : {ProductKey1, ProductKey2}) {
+        delete_tree(HKEY_CLASSES_ROOT, ProductKey1);
+        delete_tree(HKEY_CLASSES_ROOT, ProductKey2);
         ASSERT_TRUE(write_text(HKEY_CLASSES_ROOT, installed, "ProductName", "installed before"));
         EXPECT_FALSE(qz::ensure_vc2008_runtime()) << installed;
         // Nothing is waited for here: SetUp removed any earlier copy of the program, and the
@@ -73,7 +73,7 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
         EXPECT_FALSE(file_exists(program)) << installed;
         EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, installed, "ProductName").data, text_with_zero("installed before"))
             << installed;
-        EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, product_key_1), installed == product_key_1) << installed;
+        EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, ProductKey1), installed == ProductKey1) << installed;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
 // write fails, is never run with the installer's rights.
 TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
     ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), program.c_str(), FALSE));
-    const std::string planted_record = app_data + "\\qzmixer-commands.log";
+    const std::string planted_record = AppDataFolder + "\\qzmixer-commands.log";
     DeleteFileA(planted_record.c_str());
     FixtureProcess holder("hold \"" + program + "\"");
     ASSERT_TRUE(holder.in_place());
@@ -90,7 +90,7 @@ TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
     EXPECT_FALSE(qz::ensure_vc2008_runtime());
     ASSERT_TRUE(started.wait_until_ended());
     EXPECT_FALSE(file_exists(planted_record)) << "the planted program ran";
-    EXPECT_FALSE(read_value(HKEY_CLASSES_ROOT, product_key_1, "ProductName").exists);
+    EXPECT_FALSE(read_value(HKEY_CLASSES_ROOT, ProductKey1, "ProductName").exists);
     holder.end();
     EXPECT_EQ(read_file(program), read_file(built_program("qzmixer.exe"))) << "and it is left alone";
 

@@ -14,11 +14,11 @@ namespace {
 std::string fixture(const std::string& name) { return program_folder() + "\\unpack-fixtures\\" + name; }
 
 // The entries of tree.zip that are files, in archive order, and the folders.
-const std::vector<std::string> tree_files = {
+const std::vector<std::string> TreeFiles = {
     "顶层 文件.txt", "文件夹 甲\\数据.bin", "文件夹 甲\\空.txt", "文件夹 甲\\子 目录\\深 处.txt", "末尾.txt"};
-const std::vector<std::string> tree_folders = {"文件夹 甲", "文件夹 甲\\子 目录"};
+const std::vector<std::string> TreeFolders = {"文件夹 甲", "文件夹 甲\\子 目录"};
 // Progress of tree.zip's seven entries: (i / 7) * 100 truncated, then 100.
-const std::vector<int> tree_events = {0, 14, 28, 42, 57, 71, 85, 100};
+const std::vector<int> TreeEvents = {0, 14, 28, 42, 57, 71, 85, 100};
 
 struct Recorder {
     std::vector<int> events;
@@ -47,8 +47,8 @@ std::vector<std::vector<int>> local_times(const std::string& path) {
     return times;
 }
 // Every entry of the fixtures carries 2012-08-08 08:08:08, local time.
-const std::vector<int> entry_time = {2012, 8, 8, 8, 8, 8};
-const std::vector<std::vector<int>> entry_times = {entry_time, entry_time, entry_time};
+const std::vector<int> EntryTime = {2012, 8, 8, 8, 8, 8};
+const std::vector<std::vector<int>> EntryTimes = {EntryTime, EntryTime, EntryTime};
 
 void expect_file_as_in_tree(const std::string& folder, const std::string& name) {
     std::string unpacked = folder + "\\" + name;
@@ -61,22 +61,22 @@ TEST(UnzipToFolder, UnpacksEveryEntryByteForByteIntoNewNestedFolders) {
     std::string target = scratch.path() + "\\安装 目录\\Program Files\\qZ 项目";
     Recorder recorder;
     EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), target + "\\"), 1);
-    EXPECT_EQ(recorder.events, tree_events);
-    for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
-    for (const auto& name : tree_folders) EXPECT_TRUE(folder_exists(target + "\\" + name)) << name;
+    EXPECT_EQ(recorder.events, TreeEvents);
+    for (const auto& name : TreeFiles) expect_file_as_in_tree(target, name);
+    for (const auto& name : TreeFolders) EXPECT_TRUE(folder_exists(target + "\\" + name)) << name;
     EXPECT_TRUE(read_file(target + "\\文件夹 甲\\空.txt").empty());
 
     // Each file carries the entry's time (reading it may since have moved its access time).
     std::vector<std::vector<int>> times = local_times(target + "\\末尾.txt");
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_EQ(times[0], entry_time);
-    EXPECT_EQ(times[2], entry_time);
+    EXPECT_EQ(times[0], EntryTime);
+    EXPECT_EQ(times[2], EntryTime);
 
     // Again over the existing files, the folder now given without a trailing backslash.
     write_file(target + "\\末尾.txt", "changed by the user");
     Recorder again;
     EXPECT_EQ(qz::UnzipToFolder(again.component(), fixture("tree.zip"), target), 1);
-    EXPECT_EQ(again.events, tree_events);
+    EXPECT_EQ(again.events, TreeEvents);
     expect_file_as_in_tree(target, "末尾.txt");
 }
 
@@ -88,8 +88,8 @@ TEST(UnzipToFolder, ReadsTheDestinationCharacterByCharacter) {
     ASSERT_EQ(std::string("淺").substr(1), "\\");
     Recorder recorder;
     EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), target), 1);
-    EXPECT_EQ(recorder.events, tree_events);
-    for (const auto& name : tree_files) expect_file_as_in_tree(target, name);
+    EXPECT_EQ(recorder.events, TreeEvents);
+    for (const auto& name : TreeFiles) expect_file_as_in_tree(target, name);
 }
 
 // Files of an earlier run, marked read-only, hidden and system and written since, are
@@ -107,16 +107,16 @@ TEST(UnzipToFolder, ReplacesReadOnlyHiddenAndSystemFiles) {
     }
     Recorder recorder;
     EXPECT_EQ(qz::UnzipToFolder(recorder.component(), fixture("tree.zip"), scratch.path()), 1);
-    EXPECT_EQ(recorder.events, tree_events);
+    EXPECT_EQ(recorder.events, TreeEvents);
     // Before anything reads them, which could move the access time.
     for (const auto& name : earlier) {
         DWORD attributes = GetFileAttributesA(scratch.file(name).c_str());
         ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << name;
         EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u)
             << name;
-        EXPECT_EQ(local_times(scratch.file(name)), entry_times) << name;
+        EXPECT_EQ(local_times(scratch.file(name)), EntryTimes) << name;
     }
-    for (const auto& name : tree_files) expect_file_as_in_tree(scratch.path(), name);
+    for (const auto& name : TreeFiles) expect_file_as_in_tree(scratch.path(), name);
 }
 
 // The installer may still hold the archive it has just written, open for reading.
@@ -130,8 +130,8 @@ TEST(UnzipToFolder, UnpacksAnArchiveTheCallerHoldsOpenForReading) {
     int result = qz::UnzipToFolder(recorder.component(), archive, scratch.file("目标"));
     held.reset();
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(recorder.events, tree_events);
-    for (const auto& name : tree_files) expect_file_as_in_tree(scratch.file("目标"), name);
+    EXPECT_EQ(recorder.events, TreeEvents);
+    for (const auto& name : TreeFiles) expect_file_as_in_tree(scratch.file("目标"), name);
 }
 
 // many.zip: a 1 MB stored entry, a 2 MB deflated one and several hundred small ones with
