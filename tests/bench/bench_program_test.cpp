@@ -43,7 +43,7 @@ BenchRun run_bench(const std::string& arguments, const std::string& output_file)
     startup.hStdOutput = output.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    std::string command = "\"" + built_program("qz_bench.exe") + "\" " + arguments;
+    std::string command = quoted_program("qz_bench.exe") + " " + arguments;
     BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   nullptr, &startup, &process);
     output.reset();  // the program has its own copy

@@ -21,7 +21,7 @@ std::vector<std::string> platforms() {
 }
 
 std::string tool(const std::string& platform) {
-    return "\"" + built_program("devcon\\" + platform + "\\devcon.exe") + "\"";
+    return quoted_program("devcon\\" + platform + "\\devcon.exe");
 }
 
 std::string inf(const std::string& platform) { return built_program("driver\\" + platform + "\\qz.inf"); }

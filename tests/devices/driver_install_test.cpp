@@ -65,8 +65,7 @@ private:
 std::string processor_of_cmd() {
     ScratchFolder folder("driver-install-cmd");
     run_and_wait("cmd /c echo %PROCESSOR_ARCHITECTURE%>\"" + folder.file("arch.txt") + "\"");
-    Bytes bytes = read_file(folder.file("arch.txt"));
-    return std::string(bytes.begin(), bytes.end());
+    return read_text_file(folder.file("arch.txt"));
 }
 
 void expect_written_blocks_and_paths() {

@@ -194,7 +194,7 @@ TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     const std::string runtime = places_.app_data + "\\vcredist_x86.exe";
     ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), runtime.c_str(), FALSE));
     const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
-    std::string inf = bytes_text(read_file(built_program("driver\\" + arch + "\\qz.inf")));
+    std::string inf = read_text_file(built_program("driver\\" + arch + "\\qz.inf"));
     for (std::size_t at; (at = inf.find("qZ EMU10K1")) != std::string::npos;) inf.replace(at, 10, "qZ PLANTED");
     write_file(places_.app_data + "\\qz.inf", inf);
     FixtureProcess runtime_holder("hold \"" + runtime + "\"");

@@ -84,15 +84,11 @@ protected:
     // child's "record" mode), so that the opening of the family's web page can be seen.
     std::string record_web_pages() {
         const std::string key = "http\\shell\\open\\command";
-        const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+        const std::string command = quoted_program("qz_test_child.exe") + " record \"%1\"";
         write_text(HKEY_CLASSES_ROOT, key, "", command);
         std::string record = records_.file("web-page.txt");
         SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
         return record;
-    }
-    std::string file_text(const std::string& path) const {
-        Bytes bytes = read_file(path);
-        return std::string(bytes.begin(), bytes.end());
     }
 
     // Waits until the worker's first caption has been set: the window's thread has returned

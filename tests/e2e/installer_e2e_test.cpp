@@ -135,11 +135,11 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     // The family's web page, handed to the shell with its default verb. (Wine's shell turns
     // a "www." address into an "http://" one and opens that hidden, whatever show command it
     // was given, so the show state is not looked at here.)
-    EXPECT_TRUE(eventually([&] { return file_text(web_page_record).find("show: ") != std::string::npos; }))
+    EXPECT_TRUE(eventually([&] { return read_text_file(web_page_record).find("show: ") != std::string::npos; }))
         << "the web page was not opened";
-    EXPECT_NE(file_text(web_page_record).find(std::string("\"http://") + qz::links::WebPage + "\""),
+    EXPECT_NE(read_text_file(web_page_record).find(std::string("\"http://") + qz::links::WebPage + "\""),
               std::string::npos)
-        << file_text(web_page_record);
+        << read_text_file(web_page_record);
 
     expect_registration_steps_under_their_captions(events);
     expect_finishing_steps(events, places_, c.layout_caption, settings_command(c.settings_file));

@@ -9,8 +9,6 @@ using namespace qztest;
 
 namespace {
 
-std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 TEST(MixerStandIn, RecordsEachCommandLineBesideItself) {
     std::vector<std::string> copies = {"qzmixer.exe"};
     if (running_on_64bit_windows()) copies.push_back("x64\\qzmixer.exe");
@@ -28,7 +26,7 @@ TEST(MixerStandIn, RecordsEachCommandLineBesideItself) {
             EXPECT_EQ(run_and_wait(line), 0) << line;
             expected += line + "\r\n";
         }
-        EXPECT_EQ(text_of(read_file(folder.file("qzmixer-commands.log"))), expected) << built;
+        EXPECT_EQ(read_text_file(folder.file("qzmixer-commands.log")), expected) << built;
     }
 }
 
@@ -45,7 +43,7 @@ TEST(PlaceholderPrograms, SayWhatTheyAre) {
          "Stand-in of the 2008 run-time redistributable (x86). Run it with /q to record the product as installed."},
     };
     for (const auto& c : cases) {
-        ChildProcess child("\"" + built_program(c.program) + "\"");
+        ChildProcess child(quoted_program(c.program));
         ASSERT_TRUE(child.started()) << c.program;
         HWND box = wait_for_window(child.id(), "#32770", c.title);
         ASSERT_NE(box, nullptr) << c.program;

@@ -12,7 +12,7 @@ namespace {
 
 const std::string Base = "Software\\qZTest\\raw-writer";
 
-std::string child() { return "\"" + built_program("qz_registrations_child.exe") + "\""; }
+std::string child() { return quoted_program("qz_registrations_child.exe"); }
 
 TEST(RawRegistryWriter, WritesBelowEachRootOfTheTable) {
     struct Case {

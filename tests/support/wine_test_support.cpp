@@ -351,6 +351,11 @@ Bytes read_file(const std::string& path) {
     return content;
 }
 
+std::string read_text_file(const std::string& path) {
+    Bytes bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void write_file(const std::string& path, std::string_view content) {
     qz::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     if (!file) return;
@@ -377,6 +382,8 @@ std::string program_folder() {
 std::string built_program(std::string_view file_name) {
     return program_folder() + "\\" + std::string(file_name);
 }
+
+std::string quoted_program(std::string_view file_name) { return "\"" + built_program(file_name) + "\""; }
 
 bool running_on_64bit_windows() {
     BOOL wow64 = FALSE;
@@ -437,7 +444,7 @@ FixtureProcess::FixtureProcess(const std::string& mode_and_arguments, DWORD time
                                    std::to_string(InterlockedIncrement(&fixtures));
     ready_.reset(CreateEventA(nullptr, TRUE, FALSE, event_name.c_str()));
     if (!ready_) return;
-    process_ = start_process("\"" + built_program("qz_test_child.exe") + "\" " + mode_and_arguments + " " + event_name);
+    process_ = start_process(quoted_program("qz_test_child.exe") + " " + mode_and_arguments + " " + event_name);
     if (!process_) return;
     HANDLE either[] = {ready_.get(), process_.get()};
     in_place_ = WaitForMultipleObjects(2, either, FALSE, timeout_ms) == WAIT_OBJECT_0;

@@ -108,6 +108,8 @@ void remove_tree(const std::string& path);
 bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
 Bytes read_file(const std::string& path);
+// A file's bytes as a narrow text (GBK as the programs write it); empty when it cannot be read.
+std::string read_text_file(const std::string& path);
 void write_file(const std::string& path, std::string_view content);
 
 // Sets an environment variable of this process (inherited by the programs it starts), or
@@ -129,6 +131,8 @@ private:
 std::string program_folder();
 // A program of the build, by file name: every program is built into one folder.
 std::string built_program(std::string_view file_name);
+// The same in quotes, as a command line names it.
+std::string quoted_program(std::string_view file_name);
 
 // 64-bit Windows by the process's own WOW64 state, independent of the code under test.
 bool running_on_64bit_windows();

@@ -185,10 +185,7 @@ TEST(ShellExecute, OpensAProgramWithTheOpenVerbAndTheDefaultVerb) {
         SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
         qz::shell_execute(c.operation, child, qz::Text(std::string("record ") + c.what), std::nullopt, c.show);
         SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
-        auto text = [&] {
-            Bytes b = read_file(record);
-            return std::string(b.begin(), b.end());
-        };
+        auto text = [&] { return read_text_file(record); };
         EXPECT_TRUE(eventually([&] { return text().find("show: ") != std::string::npos; })) << text();
         EXPECT_NE(text().find(std::string(" record ") + c.what + "\r\n"), std::string::npos) << text();
         EXPECT_NE(text().find(std::string(c.show_line) + "\r\n"), std::string::npos) << text();

@@ -8,12 +8,7 @@ using namespace qztest;
 
 namespace {
 
-std::string child() { return "\"" + built_program("qz_test_child.exe") + "\""; }
-
-std::string file_text(const std::string& path) {
-    Bytes b = read_file(path);
-    return std::string(b.begin(), b.end());
-}
+std::string child() { return quoted_program("qz_test_child.exe"); }
 
 TEST(Is64BitWindows, FollowsThePrefix) {
     EXPECT_EQ(qz::is_64bit_windows(), running_on_64bit_windows());
@@ -30,7 +25,7 @@ std::string processor_of_started_cmd(const ScratchFolder& folder, bool redirecti
                                         qz::ShowMode::Hidden);
     if (redirection_off) qz::set_wow64_redirection(1);
     EXPECT_TRUE(started);
-    return file_text(out);
+    return read_text_file(out);
 }
 
 TEST(SetWow64Redirection, OffStartsThe64BitCommandProcessor) {
@@ -46,14 +41,14 @@ TEST(EndProgram, FromAWorkerTheExitRoutineRunsOnTheWindowThread) {
     ScratchFolder folder("end-program");
     std::string record = folder.file("exit.txt");
     EXPECT_EQ(run_and_wait(child() + " end-program \"" + record + "\""), 7);
-    EXPECT_EQ(file_text(record), "exit routine on window thread\r\n");
+    EXPECT_EQ(read_text_file(record), "exit routine on window thread\r\n");
 }
 
 TEST(EndProgram, ClosingTheWindowRunsTheExitRoutineOnce) {
     ScratchFolder folder("close-window");
     std::string record = folder.file("exit.txt");
     EXPECT_EQ(run_and_wait(child() + " close-window \"" + record + "\""), 0);
-    EXPECT_EQ(file_text(record), "exit routine on window thread\r\n");
+    EXPECT_EQ(read_text_file(record), "exit routine on window thread\r\n");
 }
 
 TEST(MissingWow64Function, StopsWithAMessageAndMinusOne) {

@@ -8,12 +8,7 @@ using namespace qztest;
 
 namespace {
 
-std::string child() { return "\"" + built_program("qz_test_child.exe") + "\""; }
-
-std::string file_text(const std::string& path) {
-    Bytes b = read_file(path);
-    return std::string(b.begin(), b.end());
-}
+std::string child() { return quoted_program("qz_test_child.exe"); }
 
 TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     ScratchFolder folder("run-wait");
@@ -21,7 +16,7 @@ TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     EXPECT_TRUE(qz::run_command_line(child() + " sleep 2000 \"" + folder.file("done") + "\"", true,
                                      qz::ShowMode::Hidden));
     EXPECT_GE(GetTickCount() - start, 1900u);
-    EXPECT_EQ(file_text(folder.file("done")), "done\r\n");
+    EXPECT_EQ(read_text_file(folder.file("done")), "done\r\n");
 }
 
 // An event that only this test sets, named for the children that wait on it.
@@ -48,21 +43,21 @@ TEST(RunCommandLine, RunWithoutWaitReturnsWhileTheChildStillRuns) {
     std::string done = folder.file("done");
     ASSERT_TRUE(qz::run_command_line(child() + " wait-event " + go_console.name() + " \"" + done + "\"", false,
                                      qz::ShowMode::Hidden));
-    EXPECT_FALSE(file_exists(done)) << file_text(done);
+    EXPECT_FALSE(file_exists(done)) << read_text_file(done);
     go_console.set();
-    EXPECT_TRUE(eventually([&] { return file_text(done) == "done\r\n"; })) << file_text(done);
+    EXPECT_TRUE(eventually([&] { return read_text_file(done) == "done\r\n"; })) << read_text_file(done);
 
     // A window that never reads its messages: the idle wait gives up after 1000 ms.
     Signal go_window("run-nowait-window");
     std::string ended = folder.file("ended");
     DWORD start = GetTickCount();
-    ASSERT_TRUE(qz::run_command_line("\"" + built_program("qz_test_gui_child.exe") + "\" " + go_window.name() +
+    ASSERT_TRUE(qz::run_command_line(quoted_program("qz_test_gui_child.exe") + " " + go_window.name() +
                                          " \"" + ended + "\"",
                                      false));
     EXPECT_GE(GetTickCount() - start, 950u) << "the run waits for the window to become idle";
-    EXPECT_FALSE(file_exists(ended)) << file_text(ended);
+    EXPECT_FALSE(file_exists(ended)) << read_text_file(ended);
     go_window.set();
-    EXPECT_TRUE(eventually([&] { return file_text(ended) == "ended\r\n"; })) << file_text(ended);
+    EXPECT_TRUE(eventually([&] { return read_text_file(ended) == "ended\r\n"; })) << read_text_file(ended);
 }
 
 TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
@@ -73,7 +68,7 @@ TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
     GetCurrentDirectoryA(MAX_PATH, here);
     ASSERT_TRUE(qz::run_command_line(child() + " record hidden", true, qz::ShowMode::Hidden));
     ASSERT_TRUE(qz::run_command_line(child() + " record normal", true));
-    std::string text = file_text(record);
+    std::string text = read_text_file(record);
     EXPECT_NE(text.find(" record hidden\r\nfolder: " + std::string(here) + "\r\nshow: 0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" record normal\r\nfolder: " + std::string(here) + "\r\nshow: 1\r\n"), std::string::npos) << text;
     // The child's own failure is not seen.

@@ -17,11 +17,6 @@ namespace ids = qz::unit_ids;
 
 namespace {
 
-std::string file_text(const std::string& path) {
-    Bytes bytes = read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST(InstallerLinks, ButtonsOpenTheirAddressesThroughTheShell) {
     struct Case {
         const char* what;
@@ -48,9 +43,9 @@ TEST(InstallerLinks, ButtonsOpenTheirAddressesThroughTheShell) {
         }
         ASSERT_TRUE(window->ready());
         window->click_button(c.button);
-        EXPECT_TRUE(eventually([&] { return file_text(record).find("show: ") != std::string::npos; }))
+        EXPECT_TRUE(eventually([&] { return read_text_file(record).find("show: ") != std::string::npos; }))
             << "the handler did not run";
-        std::string text = file_text(record);
+        std::string text = read_text_file(record);
         EXPECT_NE(text.find(" record \"" + c.address + "\"\r\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\r\nfolder: " + program_folder() + "\r\n"), std::string::npos)
             << text << "the installer's folder is " << program_folder();

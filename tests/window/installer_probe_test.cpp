@@ -15,11 +15,6 @@ namespace ids = qz::unit_ids;
 
 namespace {
 
-std::string record_text(const std::string& path) {
-    Bytes bytes = read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The folder that the record's first line gives as InstallDirectory when the routine began.
 std::string window_directory(const std::string& record) {
     const std::string head = "InstallDirectory: ";
@@ -72,7 +67,7 @@ TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
             exit_code = window.close();
         }
         EXPECT_EQ(exit_code, 0);
-        EXPECT_EQ(record_text(folder.file("record.txt")),
+        EXPECT_EQ(read_text_file(folder.file("record.txt")),
                   "InstallDirectory: " + c.expected +
                       "\r\nafter the exit routine: InstallDirectory \"\", registry helper object gone\r\n");
     }
@@ -102,7 +97,7 @@ TEST(WindowStates, WorkerWritesReachTheWindow) {
 
     EXPECT_EQ(window.close(), 0);
     // The worker gave its hold back, so the exit routine released the globals.
-    std::string record = record_text(folder.file("record.txt"));
+    std::string record = read_text_file(folder.file("record.txt"));
     EXPECT_NE(record.find("after the exit routine: InstallDirectory \"\", registry helper object gone"),
               std::string::npos) << record;
 }
@@ -115,7 +110,7 @@ TEST(WindowStates, ClosingWhileAWorkerRunsKeepsWhatItUses) {
     EXPECT_EQ(window.close(), 0);
     // The worker still writes InstallDirectory when the exit routine runs: the routine leaves
     // it and the registry helper object to the end of the process.
-    std::string record = record_text(folder.file("record.txt"));
+    std::string record = read_text_file(folder.file("record.txt"));
     std::string directory = window_directory(record);
     ASSERT_FALSE(directory.empty()) << record;
     EXPECT_NE(record.find("after the exit routine: InstallDirectory \"" + directory +
@@ -131,7 +126,7 @@ TEST(WindowStates, TheFinishingEndsTheProgramWithTheGlobalsReleased) {
     InstallerWindow window("qz_installer_probe.exe", probe_arguments(folder, "finishing"));
     ASSERT_TRUE(window.ready());
     EXPECT_EQ(window.wait(LongWait), 0);
-    std::string record = record_text(folder.file("record.txt"));
+    std::string record = read_text_file(folder.file("record.txt"));
     EXPECT_NE(record.find("after the exit routine: InstallDirectory \"\", registry helper object gone"),
               std::string::npos) << record;
 }
@@ -150,7 +145,7 @@ TEST(InstallerLinks, ContactOpenedWithOpenShopWithTheDefaultVerb) {
     window.click_button(ids::ContactButton);
     window.click_button(ids::ShopButton);
     EXPECT_EQ(window.close(), 0);
-    std::string record = record_text(folder.file("record.txt"));
+    std::string record = read_text_file(folder.file("record.txt"));
     std::string calls;
     for (std::size_t start = 0, end; (end = record.find("\r\n", start)) != std::string::npos; start = end + 2) {
         if (record.compare(start, 13, "ShellExecuteA") == 0) calls += record.substr(start, end + 2 - start);

@@ -223,7 +223,7 @@ void PrintTo(const UnitState& state, std::ostream* out) {
 
 SchemeHandler::SchemeHandler(const std::string& address) : scheme_(address.substr(0, address.find(':'))) {
     delete_tree(HKEY_CLASSES_ROOT, scheme_);
-    const std::string command = "\"" + built_program("qz_test_child.exe") + "\" record \"%1\"";
+    const std::string command = quoted_program("qz_test_child.exe") + " record \"%1\"";
     registered_ = write_text(HKEY_CLASSES_ROOT, scheme_, "URL Protocol", "") &&
                   write_text(HKEY_CLASSES_ROOT, scheme_ + "\\shell\\open\\command", "", command);
 }
