@@ -134,25 +134,41 @@ bool InstallerWindow::click_close_box() const {
     return true;
 }
 
+namespace {
+
+GUITHREADINFO thread_state(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(thread, &info);
+    return info;
+}
+
+}  // namespace
+
 bool InstallerWindow::drag_title_band(int dx, int dy) const {
     RECT client{};
     GetClientRect(form_, &client);
     POINT start{client.right / 2, TitleBandHeight / 2};
     if (!point_at(form_, start)) return false;
     ClientToScreen(form_, &start);
-    send_mouse(MOUSEEVENTF_LEFTDOWN);
-    // The press starts the window's move loop once its thread takes it; the loop holds the
-    // mouse for the window and says so in the thread's state.
+    // A press on the band of an inactive window activates it first, and Wine enters the move
+    // loop only once that activation holds; activated beforehand, the press has nothing to wait
+    // for.
     DWORD thread = GetWindowThreadProcessId(form_, nullptr);
-    bool moving = eventually([&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-    });
-    if (!moving) {
-        send_mouse(MOUSEEVENTF_LEFTUP);
-        return false;
+    SetForegroundWindow(form_);
+    if (!eventually([&] { return thread_state(thread).hwndActive == form_; })) return false;
+    // The press starts the window's move loop once its thread takes it; the loop holds the
+    // mouse for the window and says so in the thread's state until the release. On a busy
+    // machine Wine now and then takes a press on the band without entering the loop (seen in two
+    // of about twenty full runs): such a press is released and given again, so that the test is
+    // about the move, not about that.
+    bool moving = false;
+    for (int attempt = 0; attempt < 3 && !moving; ++attempt) {
+        send_mouse(MOUSEEVENTF_LEFTDOWN);
+        moving = eventually([&] { return (thread_state(thread).flags & GUI_INMOVESIZE) != 0; }, 20000);
+        if (!moving) send_mouse(MOUSEEVENTF_LEFTUP);
     }
+    if (!moving) return false;
     // One move to the end, the release right behind it. Under Wine the window's thread turns
     // the X server's report of each pointer move of ours into a move message of its own, which
     // may come after a later move of ours and take its place: with a single move, every such
