@@ -102,6 +102,23 @@ RegistrationComparison compare_registration_steps(int repetitions,
         comparison.table_faults += 1;
     }
 
+    // A reference run: the same writes made by `write`, its notification time kept apart (and
+    // noted in `notification_ms` when given).
+    auto reference = [&](void (*write)(const ReferenceWork&), const char* label,
+                         std::vector<double>* notification_ms) -> TimedRun {
+        return [&, write, label, notification_ms](int n) {
+            state.clear();
+            notification.take_ms();
+            Stopwatch stopwatch;
+            write(work);
+            double notified = notification.take_ms();
+            double elapsed = stopwatch.elapsed_ms() - notified;
+            if (notification_ms) notification_ms->push_back(notified);
+            state.after_run(label, n, false, comparison.mismatches);
+            return elapsed;
+        };
+    };
+
     const TimedRun contenders[] = {
         [&](int n) {
             state.clear();
@@ -127,27 +144,8 @@ RegistrationComparison compare_registration_steps(int repetitions,
             if (n == 1 && after_first_run_of_ours) after_first_run_of_ours();
             return elapsed;
         },
-        [&](int n) {
-            state.clear();
-            notification.take_ms();
-            Stopwatch stopwatch;
-            write_one_by_one(work);
-            double notified = notification.take_ms();
-            double elapsed = stopwatch.elapsed_ms() - notified;
-            comparison.reference_notification_ms.push_back(notified);
-            state.after_run("one write at a time", n, false, comparison.mismatches);
-            return elapsed;
-        },
-        [&](int n) {
-            state.clear();
-            notification.take_ms();
-            Stopwatch stopwatch;
-            write_grouped_by_key(work);
-            double notified = notification.take_ms();
-            double elapsed = stopwatch.elapsed_ms() - notified;
-            state.after_run("writes grouped by key", n, false, comparison.mismatches);
-            return elapsed;
-        },
+        reference(write_one_by_one, "one write at a time", &comparison.reference_notification_ms),
+        reference(write_grouped_by_key, "writes grouped by key", nullptr),
     };
     auto series = run_interleaved(repetitions, contenders);
     comparison.ours_ms = series[0];
