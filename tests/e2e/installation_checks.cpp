@@ -224,11 +224,7 @@ void expect_registrations(const Places& places, int installations) {
 void expect_runtime_installed(const Places& places) {
     EXPECT_TRUE(read_file(places.app_data + "\\vcredist_x86.exe") == read_file(built_program("vcredist_x86.exe")));
     // The redistributable runs beside the installer and may still be at work.
-    DWORD start = GetTickCount();
-    while (!read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists && GetTickCount() - start < 60000) {
-        Sleep(200);
-    }
-    EXPECT_TRUE(read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists);
+    EXPECT_TRUE(eventually([] { return read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists; }, 60000));
 }
 
 void expect_driver_files(const Places& places) {

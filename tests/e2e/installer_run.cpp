@@ -70,6 +70,9 @@ bool save_window_picture(const InstallerWindow& window, const std::string& path)
     // Wait until the window's thread has painted (it answers a message only after that).
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    // Wine hands a painted window's pixels to the X server later, from the window's own thread,
+    // and nothing says when; the picture is an artefact for people, compared with nothing, so a
+    // fixed pause is enough here.
     Sleep(1000);
     bool saved = window.save_screenshot(path);
     SetWindowPos(window.form(), nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -96,12 +99,8 @@ MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_m
 }
 
 int end_leftover_children(DWORD pid, DWORD grace_ms) {
-    std::vector<DWORD> children = running_descendants(pid);
-    DWORD start = GetTickCount();
-    while (!children.empty() && GetTickCount() - start < grace_ms) {
-        Sleep(200);
-        children = running_descendants(pid);
-    }
+    std::vector<DWORD> children;
+    eventually([&] { return (children = running_descendants(pid)).empty(); }, grace_ms);
     int ended = 0;
     for (DWORD id : children) {
         qz::UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
