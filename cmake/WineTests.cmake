@@ -1,6 +1,7 @@
 # Every test runs under Wine twice: in a 32-bit Windows prefix and in a 64-bit one.
 # Tests share one fresh prefix per bitness for the run, unless they change machine-wide
-# state; those ask for a PRIVATE_PREFIX of their own, copied fresh for each run.
+# state; those ask for a PRIVATE_PREFIX of their own, copied fresh for each run. Each prefix's
+# wine server is started before its first test and ended after its last (scripts/test-prefix).
 set(QZ_WINE_ARCHES win32 win64)
 set(QZ_WINE_DIR "${CMAKE_BINARY_DIR}/wine")
 
@@ -9,11 +10,17 @@ set(QZ_WINE_DIR "${CMAKE_BINARY_DIR}/wine")
 # in a fresh prefix alone can take tens of seconds there. Copying a prefix takes a second.
 set(QZ_PREFIX_COPY_TIMEOUT 60)
 
+# qz_add_prefix_fixture(<test name> <prefix> <arch> <fixture>): the tests that copy the prefix
+# and start its server before the fixture's first test, and end the server after its last.
+function(qz_add_prefix_fixture name prefix arch fixture)
+  add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/test-prefix" begin "${prefix}" ${arch})
+  add_test(NAME ${name}-end COMMAND "${CMAKE_SOURCE_DIR}/scripts/test-prefix" end "${prefix}")
+  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
+  set_tests_properties(${name}-end PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
+endfunction()
+
 foreach(arch IN LISTS QZ_WINE_ARCHES)
-  add_test(NAME wine-prefix.${arch}
-    COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${QZ_WINE_DIR}/${arch}" ${arch} 1)
-  set_tests_properties(wine-prefix.${arch} PROPERTIES FIXTURES_SETUP prefix-${arch}
-                       TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
+  qz_add_prefix_fixture(wine-prefix.${arch} "${QZ_WINE_DIR}/${arch}" ${arch} prefix-${arch})
 endforeach()
 
 # qz_add_wine_test(<name> COMMAND <target or program> [args...]
@@ -39,10 +46,7 @@ function(qz_add_wine_test name)
     # A target runs through CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run).
     add_test(NAME ${test} COMMAND ${ARG_COMMAND})
     if(ARG_PRIVATE_PREFIX)
-      add_test(NAME ${test}.prefix
-        COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix" "${prefix}" ${arch} 1)
-      set_tests_properties(${test}.prefix PROPERTIES FIXTURES_SETUP ${test}-prefix
-                           TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
+      qz_add_prefix_fixture(${test}.prefix "${prefix}" ${arch} ${test}-prefix)
       set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${test}-prefix)
     endif()
     set_tests_properties(${test} PROPERTIES

@@ -5,11 +5,6 @@
 set -uo pipefail
 fixture=$1
 run=$QZ_WINE_RUN
-# One wine server for all the runs below (each run would otherwise start its own).
-. "$(dirname "$run")/env.sh"
-qz_wine_env
-WINEPREFIX=$QZ_WINE_PREFIX wineserver -p 60
-trap 'WINEPREFIX=$QZ_WINE_PREFIX wineserver -k 2>/dev/null' EXIT
 failures=0
 check() {  # check <what> <command...>: the command must succeed
   local what=$1; shift
