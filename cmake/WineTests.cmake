@@ -7,16 +7,17 @@ set(QZ_WINE_DIR "${CMAKE_BINARY_DIR}/wine")
 
 # Time limits (TIMEOUT, seconds) are set per test at about three times the longest run seen on
 # the shared eight-core machine and on two busy cores, and at least 90 s: Wine's first start
-# in a fresh prefix alone can take tens of seconds there. Copying a prefix takes a second.
-set(QZ_PREFIX_COPY_TIMEOUT 60)
+# in a fresh prefix alone can take tens of seconds there. Making a prefix ready (a copy, its
+# server and its services started) took up to 60 s on a heavily loaded machine.
+set(QZ_PREFIX_SETUP_TIMEOUT 240)
 
 # qz_add_prefix_fixture(<test name> <prefix> <arch> <fixture>): the tests that copy the prefix
 # and start its server before the fixture's first test, and end the server after its last.
 function(qz_add_prefix_fixture name prefix arch fixture)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/test-prefix" begin "${prefix}" ${arch})
   add_test(NAME ${name}-end COMMAND "${CMAKE_SOURCE_DIR}/scripts/test-prefix" end "${prefix}")
-  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
-  set_tests_properties(${name}-end PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT ${QZ_PREFIX_COPY_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT ${QZ_PREFIX_SETUP_TIMEOUT})
+  set_tests_properties(${name}-end PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT ${QZ_PREFIX_SETUP_TIMEOUT})
 endfunction()
 
 foreach(arch IN LISTS QZ_WINE_ARCHES)
