@@ -7,9 +7,11 @@ fixture=$1
 run=$QZ_WINE_RUN
 failures=0
 check() {  # check <what> <command...>: the command must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+  local what=$1 status=0; shift
+  "$@" || status=$?
+  if [ "$status" = 0 ]; then echo "ok: $what"; else echo "FAILED: $what (exit code $status)"; failures=$((failures + 1)); fi
 }
+quietly() { "$@" >/dev/null 2>&1; }  # the command's own output is not part of the report
 key() { echo "HKLM\\System\\CurrentControlSet\\Enum\\PCI\\$1"; }
 emu10k1=$(key 'VEN_1102&DEV_0002&SUBSYS_80611102&REV_0A\4&2b0b1c5&0&20F0')
 other=$(key 'VEN_1102&DEV_7002&SUBSYS_00201102&REV_0A\4&2b0b1c5&0&21F0')
@@ -24,8 +26,8 @@ check "descriptions" test "$description" = $'PCI Multimedia Audio Device\nPCI In
 check "an unknown card fails" test "$("$run" "$fixture" add no-such-card >/dev/null 2>&1; echo $?)" = 1
 check "remove one card" "$run" "$fixture" remove emu10k1
 check "the card is gone" test "$("$run" reg query "$emu10k1" >/dev/null 2>&1; echo $?)" != 0
-check "the other card stays" "$run" reg query "$other" /v DeviceDesc >/dev/null 2>&1
+check "the other card stays" quietly "$run" reg query "$other" /v DeviceDesc
 check "remove all" "$run" "$fixture" remove-all
 check "no card left" test "$("$run" reg query "$other" >/dev/null 2>&1; echo $?)" != 0
-check "the machine's own adapter stays" "$run" reg query "$(key 'VEN_0000&DEV_0000&SUBSYS_00000000&REV_00\00000000')" >/dev/null 2>&1
+check "the machine's own adapter stays" quietly "$run" reg query "$(key 'VEN_0000&DEV_0000&SUBSYS_00000000&REV_00\00000000')"
 exit $((failures > 0))
