@@ -62,7 +62,7 @@ function(qz_add_wine_test name)
     # A target runs through CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run).
     add_test(NAME ${test} COMMAND ${command})
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QZ_WINE_ARCH=${arch};QZ_WINE_PREFIX=${prefix};QZ_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run;GTEST_COLOR=no"
+      ENVIRONMENT "QZ_WINE_ARCH=${arch};QZ_WINE_PREFIX=${prefix};QZ_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run;QZ_WINE_EXIT_CODE_NOTE=1;GTEST_COLOR=no"
       TIMEOUT ${limit}
       LABELS "${arch};${ARG_LABELS}")
     if(NOT ARG_PRIVATE_PREFIX)

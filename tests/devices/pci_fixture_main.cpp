@@ -5,6 +5,7 @@
 //   qz_pci_fixture list               prints the card names and their instance identifiers
 //   qz_pci_fixture description <card> prints the card's description as stored now
 // Exit code 0 when everything asked was done, 1 otherwise, 2 for a wrong command line.
+#include "exit_code_note.h"
 #include "pci_fixture.h"
 
 #include <cstdio>
@@ -12,7 +13,9 @@
 
 using namespace qztest;
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc < 2) return 2;
     std::string command = argv[1];
     if (command == "remove-all" && argc == 2) {
@@ -40,4 +43,11 @@ int main(int argc, char** argv) {
         }
     }
     return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ExitCodeNote note;
+    return note.ended_with(run(argc, argv));
 }

@@ -1,0 +1,28 @@
+// A test program's own note of how it ended, for scripts/wine-run.
+//
+// Once a Wine program has ended, Wine's server kills its Linux process if that has not gone
+// within about a second, which a busy machine running 32-bit code under emulation can miss: the
+// shell then sees a kill where the program passed. The exit code Wine keeps cannot tell that
+// from a real kill either (a process killed from outside ends with 0 there). So the program
+// writes its code to a file named by QZ_EXIT_CODE_FILE as the last thing main does, and the
+// wrapper trusts that note only when it sees a kill; a kill before the note stays a failure.
+#pragma once
+
+#include <string>
+
+namespace qztest {
+
+class ExitCodeNote {
+public:
+    // Takes the file's name out of the environment, so that the programs this one starts
+    // (the installer and its tools) neither see nor write it. Made first thing in main.
+    ExitCodeNote();
+
+    // Writes the code down when a file was named, and returns it.
+    int ended_with(int code) const;
+
+private:
+    std::wstring file_;
+};
+
+}  // namespace qztest
