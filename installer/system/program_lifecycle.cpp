@@ -39,9 +39,21 @@ void release_start_up() {
     }
 }
 
+// DLLs that the program or the system's libraries load by name from now on come from the
+// system folder only, never from the program's own folder or the current folder, where a
+// downloaded installer usually lies beside whatever else was downloaded. Windows 7 has the
+// call only with its update KB2533623; without it the current folder at least goes.
+void load_dlls_from_system_folder_only() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+    if (!set_default || !set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryA("");
+}
+
 }  // namespace
 
 void start_program() {
+    load_dlls_from_system_folder_only();
     start_thread = GetCurrentThreadId();
     ole_started = SUCCEEDED(OleInitialize(nullptr));
     std::vector<char> path(MAX_PATH);

@@ -11,8 +11,9 @@ namespace qz {
 
 using ExitRoutine = void (*)();
 
-// OLE for the calling thread (the window's thread) and the folder of the program's own file
-// as the current folder, which every started program inherits.
+// DLLs loaded by name from the system folder only; OLE for the calling thread (the window's
+// thread); and the folder of the program's own file as the current folder, which every started
+// program inherits (nothing of the system is looked for there).
 void start_program();
 void register_exit_routine(ExitRoutine routine);
 // The window whose thread takes end requests from other threads. Call it on that thread.
