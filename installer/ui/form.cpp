@@ -147,7 +147,8 @@ LRESULT CALLBACK progress_procedure(HWND bar, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case ProgressSetPosition: {
         LONG_PTR previous = SetWindowLongPtrA(bar, GWLP_USERDATA, static_cast<LONG_PTR>(wparam));
-        InvalidateRect(bar, nullptr, FALSE);
+        // The same position again leaves the bar as it is drawn.
+        if (previous != static_cast<LONG_PTR>(wparam)) InvalidateRect(bar, nullptr, FALSE);
         return previous;
     }
     case ProgressGetPosition:

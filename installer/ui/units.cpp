@@ -92,8 +92,11 @@ void ChoiceboxEx::set_ticked(int ticked) const {
 
 void ProgressbarEx::set_position(int percentage) const {
     on_form_thread([&] {
-        if (HWND unit = window()) SendMessageA(unit, ProgressSetPosition, static_cast<WPARAM>(percentage), 0);
-        paint_now();
+        HWND unit = window();
+        if (!unit) return;
+        // The unpacking sets a position for every entry, most of them the one already shown:
+        // only a change is painted.
+        if (SendMessageA(unit, ProgressSetPosition, static_cast<WPARAM>(percentage), 0) != percentage) paint_now();
     });
 }
 
