@@ -8,6 +8,19 @@ namespace qz {
 ArchiveFile::ArchiveFile(const Text& path)
     : file_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    take_size();
+}
+
+ArchiveFile::ArchiveFile(HANDLE file) {
+    // Every read names its own offset, so the two handles' shared file position is never used.
+    HANDLE own = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        file_.reset(own);
+    }
+    take_size();
+}
+
+void ArchiveFile::take_size() {
     LARGE_INTEGER size{};
     if (file_ && GetFileSizeEx(file_.get(), &size)) {
         size_ = static_cast<std::uint64_t>(size.QuadPart);

@@ -20,6 +20,8 @@ public:
     // Opened by its ANSI (GBK) path for reading; others may read it meanwhile, nobody may
     // change it.
     explicit ArchiveFile(const Text& path);
+    // The file open at `file`, read through a handle of its own (the caller keeps its own).
+    explicit ArchiveFile(HANDLE file);
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
 
@@ -34,6 +36,8 @@ public:
     zlib_filefunc64_def file_functions();
 
 private:
+    void take_size();
+
     static constexpr std::size_t WindowSize = 64 * 1024;
     struct Window {
         std::unique_ptr<unsigned char[]> bytes;  // allocated at the first fill

@@ -7,6 +7,7 @@
 #include <unzip.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qz {
@@ -81,7 +82,12 @@ bool write_current_entry(unzFile archive, const Text& target, const unz_file_inf
     return file.close();
 }
 
-bool unpack_current_entry(unzFile archive, const Text& folder, EntryBuffers& buffers) {
+// Notes which target could not be written and the error Windows gave for it.
+void note_failure(UnzipFailure* failure, const Text& target, DWORD error) {
+    if (failure) *failure = UnzipFailure{target, error};
+}
+
+bool unpack_current_entry(unzFile archive, const Text& folder, EntryBuffers& buffers, UnzipFailure* failure) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, buffers.name.data(),
                                 static_cast<uLong>(buffers.name.size()), nullptr, 0, nullptr,
@@ -90,9 +96,15 @@ bool unpack_current_entry(unzFile archive, const Text& folder, EntryBuffers& buf
     }
     const Text name(buffers.name.data(), info.size_filename);
     std::optional<Text> target = entry_target_path(folder, name);
-    if (!target) return false;
-    if (name.back() == '/') return folder_exists(*target) || create_folder_tree(*target);
-    return write_current_entry(archive, *target, info, buffers.data);
+    if (!target) {
+        note_failure(failure, folder + name, ERROR_INVALID_NAME);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    const bool written = name.back() == '/' ? folder_exists(*target) || create_folder_tree(*target)
+                                            : write_current_entry(archive, *target, info, buffers.data);
+    if (!written) note_failure(failure, *target, GetLastError());
+    return written;
 }
 
 class ProgressEvent {
@@ -107,26 +119,27 @@ private:
     const ZipArchiveComponent& component_;
 };
 
-}  // namespace
-
-int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path,
-                  const Text& destination_folder) {
-    if (archive_path.empty() || destination_folder.empty()) return UnzipMissingInput;
+// The unpacking once the texts are given: `open_archive` gives the archive file, or nothing
+// when there is none.
+template <class OpenArchiveFile>
+int unzip_into(const ZipArchiveComponent& component, const Text& destination_folder, UnzipFailure* failure,
+               OpenArchiveFile open_archive) {
     ProgressEvent progress(component);
     // Every other end but a stop by the handler raises one final event.
     auto end_with = [&](int result, int final_percentage) {
         progress.raise(final_percentage);
         return result;
     };
-    if (!file_exists(archive_path)) return end_with(UnzipMissingInput, 0);
+    std::optional<ArchiveFile> file = open_archive();
+    if (!file) return end_with(UnzipMissingInput, 0);
     if (!folder_exists(destination_folder) && !create_folder_tree(destination_folder)) {
+        note_failure(failure, destination_folder, GetLastError());
         return end_with(UnzipFailed, 0);
     }
-    ArchiveFile file(archive_path);
-    if (!file || !file.starts_with_local_file_header()) return end_with(UnzipFailed, 0);
-    zlib_filefunc64_def functions = file.file_functions();
-    // Closed before the file it reads.
-    OpenArchive archive(unzOpen2_64(archive_path.c_str(), &functions));
+    if (!*file || !file->starts_with_local_file_header()) return end_with(UnzipFailed, 0);
+    zlib_filefunc64_def functions = file->file_functions();
+    // Closed before the file it reads. (The name is not looked at: the functions read the file.)
+    OpenArchive archive(unzOpen2_64("", &functions));
     if (!archive) return end_with(UnzipFailed, 0);
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) return end_with(UnzipFailed, 0);
@@ -136,7 +149,7 @@ int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path
     EntryBuffers buffers;
     int position = unzGoToFirstFile(archive.get());
     for (ZPOS64_T i = 0; i < total; ++i) {
-        if (position != UNZ_OK || !unpack_current_entry(archive.get(), folder, buffers)) {
+        if (position != UNZ_OK || !unpack_current_entry(archive.get(), folder, buffers, failure)) {
             return end_with(UnzipFailed, 100);
         }
         int percentage = static_cast<int>(static_cast<double>(i) / static_cast<double>(total) * 100.0);
@@ -144,6 +157,26 @@ int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path
         position = unzGoToNextFile(archive.get());
     }
     return end_with(UnzipSucceeded, 100);
+}
+
+}  // namespace
+
+int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path,
+                  const Text& destination_folder) {
+    if (archive_path.empty() || destination_folder.empty()) return UnzipMissingInput;
+    return unzip_into(component, destination_folder, nullptr, [&]() -> std::optional<ArchiveFile> {
+        if (!file_exists(archive_path)) return std::nullopt;
+        return std::optional<ArchiveFile>(std::in_place, archive_path);
+    });
+}
+
+int UnzipToFolder(const ZipArchiveComponent& component, HANDLE archive, const Text& destination_folder,
+                  UnzipFailure* failure) {
+    if (destination_folder.empty()) return UnzipMissingInput;
+    return unzip_into(component, destination_folder, failure, [&]() -> std::optional<ArchiveFile> {
+        if (!valid_handle(archive)) return std::nullopt;
+        return std::optional<ArchiveFile>(std::in_place, archive);
+    });
 }
 
 }  // namespace qz

@@ -4,6 +4,8 @@
 
 #include "gbk_text.h"
 
+#include <windows.h>
+
 #include <functional>
 
 namespace qz {
@@ -32,5 +34,17 @@ constexpr int UnzipMissingInput = -1;  // a text is empty, or the archive file d
 // handler, and an empty text, raise no final event. Runs on the caller's thread.
 int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path,
                   const Text& destination_folder);
+
+// What stopped an unpacking: the path that could not be written and the error Windows gave.
+struct UnzipFailure {
+    Text target;
+    DWORD error = ERROR_SUCCESS;
+};
+
+// The same over an archive file that the caller holds open for reading: what is unpacked is
+// that file, whatever stands at its name by now. No handle counts as a missing archive. When
+// an entry or the destination cannot be written, `failure` (when given) says which and why.
+int UnzipToFolder(const ZipArchiveComponent& component, HANDLE archive, const Text& destination_folder,
+                  UnzipFailure* failure = nullptr);
 
 }  // namespace qz
