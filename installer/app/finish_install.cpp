@@ -14,7 +14,7 @@ namespace {
 // lose its quotes and break at the first blank ("C:\Program Files\..."). The outer pair is
 // the one cmd strips.
 void open_settings_file(const char* file_name) {
-    run_command_line("cmd /c \"\"" + InstallDirectory + "\\基础效果\\" + file_name + "\"\"", false,
+    run_command_line(command_processor_line("\"\"" + InstallDirectory + "\\基础效果\\" + file_name + "\"\""), false,
                      ShowMode::Hidden);
 }
 

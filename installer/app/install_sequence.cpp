@@ -14,8 +14,6 @@
 #include "window_events.h"
 #include "window_states.h"
 
-#include <atomic>
-
 namespace qz {
 
 // The window's handler gives nothing back, so it never stops the unpacking.
@@ -25,11 +23,6 @@ const ZipArchiveComponent ZIP压缩1{[](int percentage) {
 }};
 
 namespace {
-
-// From a ticked click until the installation has failed and the window is idle again; after
-// success until the program ends. Clicks are taken on the window's thread only, but the
-// worker ends the run.
-constinit std::atomic<bool> installation_running{false};
 
 constexpr RegistrationStep RegistrationSteps[] = {
     {"正在注册插件.....", [] { return register_plugins(InstallDirectory + "\\"); }, "注册插件失败"},
@@ -49,42 +42,53 @@ constexpr RegistrationStep RegistrationSteps[] = {
     {nullptr, [] { return write_mx8_presets(); }, "安装配置文件失败"},
 };
 
+// Errors of a file that another program has open.
+bool file_in_use(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_USER_MAPPED_FILE;
+}
+
+// What the user is told when the unpacking failed: when a file of an earlier installation is
+// in use (its mixer starts at every logon), which one, and what to do about it.
+Text unpacking_failure_message(const UnzipFailure& failure) {
+    if (!file_in_use(failure.error)) return "解压文件失败";
+    return "解压文件失败：" + failure.target + " 正被其他程序使用，请关闭该程序后再点击安装";
+}
+
 // Writes the payload archive to the temporary folder and unpacks it into the installation
-// folder. The temporary folder is the user's to write: the archive is unpacked only while it
-// is held as the program's own, so a planted or swapped file is never installed.
-int unpack_payload() {
+// folder. The temporary folder is the user's to write: the archive is unpacked from the file
+// held as the program's own, never opened again by its name, which another process could
+// have pointed elsewhere by then.
+int unpack_payload(UnzipFailure& failure) {
     const Text archive_path = special_folder_path(SpecialFolder::Temp) + "qZ Audio Driver.temp";
     UniqueHandle own_archive = write_and_hold_file(archive_path, {blobs::payload_archive()});
     if (!own_archive) return UnzipFailed;
-    return UnzipToFolder(ZIP压缩1, archive_path, InstallDirectory + "\\");
-}
-
-void end_failed_installation(const char* message) {
-    report_failure(message);
-    installation_running = false;
+    return UnzipToFolder(ZIP压缩1, own_archive.get(), InstallDirectory + "\\", &failure);
 }
 
 }  // namespace
 
 void on_install_clicked() {
     // A click queued while the window's thread unpacked, or one made while the worker runs.
-    if (installation_running) return;
+    if (window_busy()) return;
     if (选择框EX1.ticked() == 0) {
         编辑框EX1.set_shown(1);
         return;
     }
-    installation_running = true;
     enter_busy_state();
     set_status_caption("正在解压文件.....");
     remove_previous_registrations();
 
     // Without every file in place nothing may point at the installation folder.
-    if (unpack_payload() != UnzipSucceeded) {
-        end_failed_installation("解压文件失败");
+    UnzipFailure unpacking;
+    if (unpack_payload(unpacking) != UnzipSucceeded) {
+        report_failure(unpacking_failure_message(unpacking));
         return;
     }
-    write_uninstall_entry_and_shortcuts(InstallDirectory + "\\uninst.exe",
-                                        InstallDirectory + "\\qzsetup.exe");
+    // Without the entry Windows would list no way to remove what the installation puts there.
+    if (!write_uninstall_entry_and_shortcuts(InstallDirectory + "\\uninst.exe", InstallDirectory + "\\qzsetup.exe")) {
+        report_failure("写入卸载信息失败");
+        return;
+    }
 
     // The worker reads the globals and writes units until its last step; the exit routine
     // leaves them alone while it holds them.
@@ -111,14 +115,12 @@ DWORD WINAPI worker_thread_entry(void*) {
     }
     // Reached only after a failure, reported and the window idle again; a successful
     // installation ends the program.
-    installation_running = false;
     release_globals_from_worker();
     return 0;
 }
 
 void run_worker_steps() {
-    // Kept while the redistributable's setup may still read its own file.
-    UniqueHandle redistributable = ensure_vc2008_runtime();
+    ensure_vc2008_runtime();
     if (!run_registration_steps()) return;
     install_driver_step();
 }

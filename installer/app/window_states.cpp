@@ -1,10 +1,22 @@
 #include "window_states.h"
+#include "form_thread.h"
 #include "qztool_window.h"
 #include "system_operations.h"
 
 namespace qz {
 
+namespace {
+
+// From a ticked install click until the window is idle again; after success until the
+// program ends. Read and written on the window's thread only.
+bool busy = false;
+
+}  // namespace
+
+bool window_busy() { return busy; }
+
 void enter_busy_state() {
+    ui::on_form_thread([] { busy = true; });
     进度条EX1.set_shown(1);
     编辑框EX1.set_shown(0);
     按钮EX1.set_shown(0);
@@ -12,9 +24,14 @@ void enter_busy_state() {
 }
 
 void return_to_idle_state() {
-    进度条EX1.set_shown(0);
-    标签EX2.set_shown(0);
-    按钮EX1.set_shown(1);
+    // One step on the window's thread: a click taken between the button's return and the end
+    // of the busy state would be dropped.
+    ui::on_form_thread([] {
+        busy = false;
+        进度条EX1.set_shown(0);
+        标签EX2.set_shown(0);
+        按钮EX1.set_shown(1);
+    });
 }
 
 void report_failure(const Text& message) {

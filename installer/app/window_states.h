@@ -9,13 +9,16 @@
 namespace qz {
 
 // Busy: progress bar shown, licence view hidden, install button hidden, status line shown,
-// in this order. The caption is the caller's to set.
+// in this order. The caption is the caller's to set. While busy, install clicks start nothing.
 void enter_busy_state();
+// From enter_busy_state until return_to_idle_state. Asked on the window's thread.
+bool window_busy();
 
 // The title of every message box of the installation.
 constexpr const char* MessageTitle = "qZ Audio Driver";
-// Idle again after a failed driver step: progress bar hidden, status line hidden, install
-// button shown. The licence view is left as it is; caption and position are kept.
+// Idle again after a failed installation: progress bar hidden, status line hidden, install
+// button shown, and clicks taken again. The licence view is left as it is; caption and
+// position are kept.
 void return_to_idle_state();
 // A failed installation: the error message box (title "qZ Audio Driver", no owner), then idle
 // again. Nothing written so far is removed.

@@ -5,7 +5,8 @@
 
 namespace qz {
 
-// "cmd /c" followed by the tool's command. The tool's and the INF's paths are quoted, and the
+// The system's command processor (by its full path) with "/c" and the tool's command. The tool's
+// and the INF's paths are quoted, and the
 // whole command gets one more pair of quotes, which cmd strips: without them cmd would strip
 // the first and last quote itself and split the command at the identifier's "&".
 Text rescan_command_line(const Text& tool_path);

@@ -1,7 +1,8 @@
-// The device console tool and the driver package, written from the image into the current
-// user's application-data folder. That folder is the user's to write, so each file is held
-// open, shared for reading only, from the moment it is found to hold the image's bytes until
-// the tool's last run: what runs and what is applied is the program's own.
+// The device console tool and the driver package, written from the image into the program's
+// private folder (system_operations.h), which only administrators can write: the tool runs
+// there with administrator rights, and Windows looks for its DLLs beside it first, as it reads
+// the package's files beside the INF. Each file is also held open, shared for reading only,
+// from the moment it is found to hold the image's bytes until the tool's last run.
 #include "driver_installation.h"
 #include "system_operations.h"
 
@@ -43,7 +44,9 @@ UniqueHandle held_package[std::size(DriverPackage)];
 
 bool write_devcon_tool() {
     ByteBlock tool = is_64bit_windows() ? blobs::devcon_x64() : blobs::devcon_x86();
-    Text path = special_folder_path(SpecialFolder::AppData) + "devcon.exe";
+    const Text folder = private_folder();
+    if (folder.empty()) return false;
+    Text path = folder + "devcon.exe";
     // Our own hold from an earlier write would keep the name from being cleared.
     held_tool.reset();
     held_tool = write_and_hold_file(path, {tool});
@@ -54,15 +57,16 @@ bool write_devcon_tool() {
 
 bool write_driver_package() {
     const bool x64 = is_64bit_windows();
+    const Text folder = private_folder();
+    if (folder.empty()) return false;
     bool all_written = true;
     for (std::size_t i = 0; i < std::size(DriverPackage); ++i) {
         const PackageFile& file = DriverPackage[i];
         held_package[i].reset();
-        held_package[i] = write_and_hold_file(special_folder_path(SpecialFolder::AppData) + file.name,
-                                              {x64 ? file.x64 : file.x86});
+        held_package[i] = write_and_hold_file(folder + file.name, {x64 ? file.x64 : file.x86});
         all_written = all_written && static_cast<bool>(held_package[i]);
     }
-    DriverInfPath = special_folder_path(SpecialFolder::AppData) + "qz.inf";
+    DriverInfPath = folder + "qz.inf";
     return all_written;
 }
 

@@ -1,5 +1,5 @@
 // Installing the kernel driver with the device console tool: the tool and the driver package
-// are written from the image into the current user's application-data folder, the devices
+// are written from the image into the program's private folder, the devices
 // are rescanned, and the package is applied to the supported card found.
 #pragma once
 
@@ -16,8 +16,8 @@ enum DriverInstallResult : int {
     UpdateNotTaken = 4,     // after the update and two re-checks no device carries it
 };
 
-// The application-data folder followed by "devcon.exe", set by write_devcon_tool after a
-// successful write; and followed by "qz.inf", set by write_driver_package. The program's exit
+// The private folder followed by "devcon.exe", set by write_devcon_tool after a successful
+// write; and followed by "qz.inf", set by write_driver_package. The program's exit
 // routine releases both.
 extern Text DeviceToolPath;
 extern Text DriverInfPath;

@@ -15,17 +15,22 @@ constexpr const char* InstalledProductValues[] = {
 
 }  // namespace
 
-UniqueHandle ensure_vc2008_runtime() {
+void ensure_vc2008_runtime() {
     for (const char* value : InstalledProductValues) {
-        if (registry_value_exists(RootClasses, value)) return UniqueHandle();
+        if (registry_value_exists(RootClasses, value)) return;
     }
-    Text program = special_folder_path(SpecialFolder::AppData) + "vcredist_x86.exe";
+    // Not the user's application-data folder: Windows looks for a program's DLLs in its own
+    // folder first, so a program run with administrator rights from a folder that the user
+    // can write runs whatever DLL the user put beside it.
+    const Text folder = private_folder();
+    if (folder.empty()) return;
+    const Text program = folder + "vcredist_x86.exe";
+    // Held from the check to the start; once started, the system keeps a running program's
+    // file from being changed, and nobody else can write in the private folder.
     UniqueHandle own_file = write_and_hold_file(program, {blobs::vcredist_x86()});
-    if (!own_file) return UniqueHandle();
-    // Quoted: the application-data folder may hold blanks, and unquoted Windows would try
-    // "C:\Documents.exe" and the like first.
+    if (!own_file) return;
+    // Quoted: a folder with blanks would otherwise make Windows try its first word first.
     run_command_line("\"" + program + "\" /q", false);
-    return own_file;
 }
 
 }  // namespace qz

@@ -2,19 +2,14 @@
 // Windows Installer knows neither of its two product registrations.
 #pragma once
 
-#include "win32_handles.h"
-
 namespace qz {
 
 // When neither HKEY_CLASSES_ROOT\Installer\Products\6471EC68FFE9C9C3785518AE9830CA43\ProductName
 // nor ...\6E815EB96CCE9A53884E7857C57002F0\ProductName exists: writes the embedded
-// redistributable to the application-data folder as "vcredist_x86.exe" and starts it with
-// /q in a normal window, waiting only until it is idle (at most 1000 ms); its outcome is not
-// looked at. A file there that is not the program's own (the write failed, or it was changed
-// since) is never run.
-// Gives back the hold on the written file (none when nothing was started): the setup runs on
-// beside the installer and may read its own file again, so the caller keeps the hold for as
-// long as it runs.
-[[nodiscard]] UniqueHandle ensure_vc2008_runtime();
+// redistributable into the program's private folder (system_operations.h) as
+// "vcredist_x86.exe" and starts it with /q in a normal window, waiting only until it is idle
+// (at most 1000 ms); its outcome is not looked at. A file there that is not the program's own
+// (the write failed) is never run.
+void ensure_vc2008_runtime();
 
 }  // namespace qz

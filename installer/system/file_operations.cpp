@@ -9,6 +9,25 @@
 
 namespace qz {
 
+namespace {
+
+// The folder may be one that other processes of the user write (temporary, desktop). Whatever
+// stands at the name goes first and the file is created new, never opened through a link: a
+// symbolic link or hard link placed at the name cannot send the write elsewhere. A name that
+// cannot be cleared, or is taken again before the create, gives no file. This holds for the
+// last name only: the folders above it are the caller's to trust or hold (HeldFolder).
+bool clear_name(const Text& path) {
+    return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+UniqueHandle create_new_in_place_of(const Text& path) {
+    if (!clear_name(path)) return UniqueHandle();
+    return UniqueHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+}  // namespace
+
 Text special_folder_path(SpecialFolder folder) {
     char buffer[MAX_PATH + 1] = {};
     bool resolved = false;
@@ -36,14 +55,7 @@ Text special_folder_path(SpecialFolder folder) {
 
 bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> blocks) {
     if (path.empty()) return false;
-    // The folder may be one that other users' processes write (temporary, application data).
-    // Whatever stands at the name goes first and the file is created new, never opened
-    // through a link: a symbolic link, junction or hard link placed there cannot send this
-    // write elsewhere. A name that cannot be cleared, or is taken again before the create,
-    // makes the write fail.
-    if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    UniqueHandle file = create_new_in_place_of(path);
     if (!file) return false;
     for (ByteBlock block : blocks) {
         if (block.empty()) continue;
@@ -94,7 +106,9 @@ UniqueHandle write_and_hold_file(const Text& path, std::initializer_list<ByteBlo
 }
 
 bool copy_file(const Text& source, const Text& destination) {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    if (!clear_name(destination)) return false;
+    // Failing when the name is taken: a link put there after the delete is never copied into.
+    return CopyFileA(source.c_str(), destination.c_str(), TRUE) != FALSE;
 }
 
 bool create_directory(const Text& path) {

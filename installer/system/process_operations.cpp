@@ -6,6 +6,7 @@
 namespace qz {
 
 bool run_command_line(const Text& command_line, bool wait, ShowMode show) {
+    if (command_line.empty()) return false;
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -26,6 +27,19 @@ bool run_command_line(const Text& command_line, bool wait, ShowMode show) {
         WaitForInputIdle(process_handle.get(), 1000);
     }
     return true;
+}
+
+Text system_program(const char* file_name) {
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return Text();
+    return "\"" + Text(folder, length) + "\\" + file_name + "\"";
+}
+
+Text command_processor_line(const Text& command) {
+    const Text processor = system_program("cmd.exe");
+    // Without the system folder there is no command processor to name: an empty line runs nothing.
+    return processor.empty() ? Text() : processor + " /c " + command;
 }
 
 Text read_environment_variable(const Text& name) {

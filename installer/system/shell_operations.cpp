@@ -6,8 +6,32 @@
 #include <shellapi.h>
 #include <shobjidl.h>
 
+#include <cstdint>
+#include <vector>
 
 namespace qz {
+
+namespace {
+
+// The bytes a shell link saves itself as.
+std::vector<std::uint8_t> saved_link(IPersistStream& link) {
+    ComPtr<IStream> memory;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, memory.put())) || FAILED(link.Save(memory.get(), TRUE))) {
+        return {};
+    }
+    STATSTG about{};
+    HGLOBAL block = nullptr;
+    if (FAILED(memory->Stat(&about, STATFLAG_NONAME)) || FAILED(GetHGlobalFromStream(memory.get(), &block))) {
+        return {};
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(block));
+    if (!bytes) return {};
+    std::vector<std::uint8_t> copy(bytes, bytes + about.cbSize.QuadPart);
+    GlobalUnlock(block);
+    return copy;
+}
+
+}  // namespace
 
 bool create_shortcut(const Text& shortcut_file, const Text& target,
                      const std::optional<Text>& description, const std::optional<Text>& arguments,
@@ -17,8 +41,10 @@ bool create_shortcut(const Text& shortcut_file, const Text& target,
                                 link.put_void()))) {
         return false;
     }
-    ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return false;
+    // The link saves itself into memory, not to its file: saving to a file writes through
+    // whatever stands at the name, a link to someone else's file included.
+    ComPtr<IPersistStream> stream_form;
+    if (FAILED(link->QueryInterface(IID_IPersistStream, stream_form.put_void()))) return false;
 
     link->SetPath(target.c_str());
     link->SetShowCmd(SW_SHOW);
@@ -33,7 +59,8 @@ bool create_shortcut(const Text& shortcut_file, const Text& target,
         name += ".lnk";
         if (name.size() >= MAX_PATH) return false;
     }
-    return SUCCEEDED(file->Save(ansi_to_wide(name).c_str(), TRUE));
+    const std::vector<std::uint8_t> bytes = saved_link(*stream_form.get());
+    return !bytes.empty() && write_bytes_to_file(name, {ByteBlock(bytes)});
 }
 
 void shell_execute(std::optional<int> operation, const Text& file,

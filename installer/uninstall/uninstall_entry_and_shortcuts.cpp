@@ -26,7 +26,7 @@ struct UninstallValue {
 
 }  // namespace
 
-void write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Text& setup_tool_path) {
+bool write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Text& setup_tool_path) {
     const Text display_name = DisplayName;
     const Text display_version = DisplayVersion;
     const Text publisher = Publisher;
@@ -37,23 +37,30 @@ void write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Tex
         {"DisplayVersion", display_version},
         {"Publisher", publisher},
     };
+    bool entry_written = true;
     for (const UninstallValue& value : entry) {
-        write_registry_value(RootLocalMachine, Text(UninstallKey) + "\\" + value.name, value.value);
+        entry_written = write_registry_value(RootLocalMachine, Text(UninstallKey) + "\\" + value.name, value.value) &&
+                        entry_written;
     }
+    if (!entry_written) return false;
 
+    // The desktop and the start menu are the user's to write. Each folder is held while the
+    // program writes into it and reached by the path its handle resolves to, its own folders
+    // there are never links, and each file goes in new, never through a link at its name.
     const Text description = ShortcutDescription;
-    create_shortcut(special_folder_path(SpecialFolder::Desktop) + "qzmixer.lnk",
-                    InstallDirectory + "\\qzmixer.exe", description);
-    copy_folder(InstallDirectory + "\\基础效果", special_folder_path(SpecialFolder::Desktop) + "基础效果");
-    // One level only: the start-menu programs folder exists. On a second installation this
-    // fails and the shortcuts inside are replaced all the same.
-    create_directory(special_folder_path(SpecialFolder::Programs) + StartMenuFolder);
-    create_shortcut(special_folder_path(SpecialFolder::Programs) + StartMenuFolder + "\\qzmixer.lnk",
-                    InstallDirectory + "\\qzmixer.exe", description);
-    copy_file(InstallDirectory + "\\效果下载.url",
-              special_folder_path(SpecialFolder::Desktop) + "效果下载.url");
-    create_shortcut(special_folder_path(SpecialFolder::Programs) + StartMenuFolder + "\\Uninstall.lnk",
-                    InstallDirectory + "\\uninst.exe", description);
+    const Text mixer = InstallDirectory + "\\qzmixer.exe";
+    const HeldFolder desktop = HeldFolder::open(special_folder_path(SpecialFolder::Desktop));
+    if (desktop) {
+        create_shortcut(desktop.path() + "qzmixer.lnk", mixer, description);
+        copy_folder(InstallDirectory + "\\基础效果", desktop.path() + "基础效果");
+    }
+    // One level only: the start-menu programs folder exists. On a second installation the
+    // folder is there already and the shortcuts inside are replaced.
+    const HeldFolder menu = HeldFolder::make_own(special_folder_path(SpecialFolder::Programs) + StartMenuFolder);
+    if (menu) create_shortcut(menu.path() + "qzmixer.lnk", mixer, description);
+    if (desktop) copy_file(InstallDirectory + "\\效果下载.url", desktop.path() + "效果下载.url");
+    if (menu) create_shortcut(menu.path() + "Uninstall.lnk", InstallDirectory + "\\uninst.exe", description);
+    return true;
 }
 
 }  // namespace qz

@@ -45,8 +45,7 @@ protected:
 };
 
 TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
-    qz::UniqueHandle own_file = qz::ensure_vc2008_runtime();
-    EXPECT_TRUE(own_file) << "the written file is held while the setup runs";
+    qz::ensure_vc2008_runtime();
     auto block = qz::blobs::vcredist_x86();
     EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
     EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
@@ -67,7 +66,7 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
         delete_tree(HKEY_CLASSES_ROOT, ProductKey1);
         delete_tree(HKEY_CLASSES_ROOT, ProductKey2);
         ASSERT_TRUE(write_text(HKEY_CLASSES_ROOT, installed, "ProductName", "installed before"));
-        EXPECT_FALSE(qz::ensure_vc2008_runtime()) << installed;
+        qz::ensure_vc2008_runtime();
         // Nothing is waited for here: SetUp removed any earlier copy of the program, and the
         // step did not write one, so there is nothing it could have started.
         EXPECT_FALSE(file_exists(program)) << installed;
@@ -87,7 +86,7 @@ TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
     ASSERT_TRUE(holder.in_place());
 
     ProgramsStartedFromNow started;
-    EXPECT_FALSE(qz::ensure_vc2008_runtime());
+    qz::ensure_vc2008_runtime();
     ASSERT_TRUE(started.wait_until_ended());
     EXPECT_FALSE(file_exists(planted_record)) << "the planted program ran";
     EXPECT_FALSE(read_value(HKEY_CLASSES_ROOT, ProductKey1, "ProductName").exists);
