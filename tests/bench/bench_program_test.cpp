@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,23 @@ double number(const BenchRun& run, const std::string& name) {
     return found == run.figures.end() ? -1 : std::atof(found->second.c_str());
 }
 
+// A file's creation and last write time as local "YYYY-MM-DD hh:mm:ss" texts; empty when the
+// file cannot be read.
+std::pair<std::string, std::string> local_creation_and_write_times(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    auto text = [](const FILETIME& utc) {
+        FILETIME local{};
+        SYSTEMTIME time{};
+        if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return std::string();
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%04u-%02u-%02u %02u:%02u:%02u", time.wYear,
+                      time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+        return std::string(buffer);
+    };
+    return {text(data.ftCreationTime), text(data.ftLastWriteTime)};
+}
+
 std::string bench_arguments(const std::string& options, const std::string& archive,
                             const ScratchFolder& work) {
     return options + " \"" + archive + "\" \"" + work.path() + "\"";
@@ -128,6 +147,10 @@ TEST(BenchProgram, OneCheckedRepetitionMeasuresOursAndReferencesDoingTheSameWork
     Bytes mixer = read_file(work.path() + "\\ours-1\\qzmixer.exe");
     EXPECT_GT(mixer.size(), 0u);
     EXPECT_EQ(read_file(work.path() + "\\plain-1\\qzmixer.exe"), mixer);
+    // Both sides gave the file its entry's time (the archive builder's fixed one).
+    const std::pair<std::string, std::string> entry_time{"2012-08-08 08:08:08", "2012-08-08 08:08:08"};
+    EXPECT_EQ(local_creation_and_write_times(work.path() + "\\ours-1\\qzmixer.exe"), entry_time);
+    EXPECT_EQ(local_creation_and_write_times(work.path() + "\\plain-1\\qzmixer.exe"), entry_time);
     EXPECT_TRUE(folder_exists(work.path() + "\\ours-1\\SDK\\qzfx_qzm120\\tv"));
     EXPECT_TRUE(folder_exists(work.path() + "\\plain-1\\SDK\\qzfx_qzm120\\tv"));
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, "Software\\qZ\\Setup", "Version"),

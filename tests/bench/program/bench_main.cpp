@@ -16,13 +16,13 @@
 //   asio                  the ASIO step, and one cmd /c regsvr32 /S of the x86 library
 //   window                qZ-Audio-driver.exe until its window is up, and qz_bench_window.exe
 //
-// Every run proves it did the same work as ours: the unpacked trees hold the same files, and
-// the registry under the keys written is the same after each run. A difference, a window
-// that is not up, or an unpacking that failed ends the program after that comparison, with
-// exit code 1. --check
-// verifies also that ours did its whole work (every entry, every progress event, the values
-// of the tables). --leave-out-write W leaves the W-th write (from 1) out of the registration
-// references: they then do less than our steps, which the comparison must catch.
+// Every run proves it did the same work as ours: the unpacked trees hold the same files with
+// the same times and attributes, and the registry under the keys written is the same after
+// each run. A difference, a window that is not up, or an unpacking that failed ends the
+// program after that comparison, with exit code 1. --check verifies also that ours did its
+// whole work (every entry, every progress event, the values of the tables).
+// --leave-out-write W leaves the W-th write (from 1) out of the registration references:
+// they then do less than our steps, which the comparison must catch.
 #include "bench_check.h"
 #include "folder_tree.h"
 #include "install_directory.h"
