@@ -45,6 +45,8 @@ void print_comparison(const char* name, const std::vector<double>& ours,
     std::printf("%s.ours_ms %.3f\n%s.reference_ms %.3f\n%s.ratio %.3f\n%s.repetitions %zu\n",
                 name, median(ours), name, median(reference), name, median(ratios), name,
                 ratios.size());
+    std::printf("%s.ratio_p25 %.3f\n%s.ratio_p75 %.3f\n", name, percentile(ratios, 0.25), name,
+                percentile(ratios, 0.75));
     print_series(prefix + ".ours_runs_ms", ours);
     print_series(prefix + ".reference_runs_ms", reference);
     print_series(prefix + ".ratios", ratios);

@@ -24,7 +24,8 @@ std::vector<double> paired_ratios(const std::vector<double>& ours,
                                   const std::vector<double>& reference);
 
 // Prints one comparison as "<name>.<figure> <value>" lines: the medians (ours_ms,
-// reference_ms), the median of the paired ratios (ratio), the repetitions, and every run.
+// reference_ms), the median of the paired ratios (ratio) and their spread, the 25th and 75th
+// percentiles (ratio_p25, ratio_p75), the repetitions, and every run.
 void print_comparison(const char* name, const std::vector<double>& ours,
                       const std::vector<double>& reference);
 
