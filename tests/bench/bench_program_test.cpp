@@ -132,7 +132,8 @@ const char* const Comparisons[] = {"unpacking", "registration", "registration_gr
 // Every comparison of one run has a median of ours and of its reference, both measured. The
 // shell notification's figures show that the association step's call, taken out of the
 // registration figures, was caught on both sides. The spread of the paired ratios, their
-// 25th and 75th percentile, holds their median.
+// 25th and 75th percentile, holds their median. The machine's load as the comparison
+// started is a load average: a number, never below zero.
 void expect_measured(const BenchRun& run, int repetitions) {
     for (const char* name : Comparisons) {
         SCOPED_TRACE(name);
@@ -147,6 +148,10 @@ void expect_measured(const BenchRun& run, int repetitions) {
         EXPECT_GT(*low, 0);
         EXPECT_LE(*low, *ratio);
         EXPECT_LE(*ratio, *high);
+        std::optional<double> load = whole_number(run, figure + "load");
+        ASSERT_TRUE(load) << (run.figures.count(figure + "load") ? run.figures.at(figure + "load")
+                                                                 : "no load figure");
+        EXPECT_GE(*load, 0);
     }
 }
 
