@@ -7,10 +7,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,22 +83,75 @@ double number(const BenchRun& run, const std::string& name) {
     return found == run.figures.end() ? -1 : std::atof(found->second.c_str());
 }
 
+// The figure when it is one finite number and nothing else.
+std::optional<double> whole_number(const BenchRun& run, const std::string& name) {
+    auto found = run.figures.find(name);
+    if (found == run.figures.end() || found->second.empty()) return std::nullopt;
+    const char* text = found->second.c_str();
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end != text + found->second.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A "<name> <value> <value> ..." line of every run's figure, in run order.
+std::vector<double> series(const BenchRun& run, const std::string& name) {
+    std::vector<double> values;
+    auto found = run.figures.find(name);
+    if (found == run.figures.end()) return values;
+    std::istringstream numbers(found->second);
+    for (double value; numbers >> value;) values.push_back(value);
+    return values;
+}
+
+// A file's creation and last write time as local "YYYY-MM-DD hh:mm:ss" texts; empty when the
+// file cannot be read.
+std::pair<std::string, std::string> local_creation_and_write_times(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    auto text = [](const FILETIME& utc) {
+        FILETIME local{};
+        SYSTEMTIME time{};
+        if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return std::string();
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%04u-%02u-%02u %02u:%02u:%02u", time.wYear,
+                      time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+        return std::string(buffer);
+    };
+    return {text(data.ftCreationTime), text(data.ftLastWriteTime)};
+}
+
 std::string bench_arguments(const std::string& options, const std::string& archive,
                             const ScratchFolder& work) {
     return options + " \"" + archive + "\" \"" + work.path() + "\"";
 }
 
+const char* const Comparisons[] = {"unpacking", "registration", "registration_grouped",
+                                   "shell_notification", "asio", "window"};
+
 // Every comparison of one run has a median of ours and of its reference, both measured. The
 // shell notification's figures show that the association step's call, taken out of the
-// registration figures, was caught on both sides.
-void expect_measured(const BenchRun& run) {
-    for (const char* name : {"unpacking", "registration", "registration_grouped",
-                             "shell_notification", "asio", "window"}) {
+// registration figures, was caught on both sides. The spread of the paired ratios, their
+// 25th and 75th percentile, holds their median. The machine's load as the comparison
+// started is a load average: a number, never below zero.
+void expect_measured(const BenchRun& run, int repetitions) {
+    for (const char* name : Comparisons) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(run.figures.at(std::string(name) + ".repetitions"), "1");
-        EXPECT_GT(number(run, std::string(name) + ".ours_ms"), 0);
-        EXPECT_GT(number(run, std::string(name) + ".reference_ms"), 0);
-        EXPECT_GT(number(run, std::string(name) + ".ratio"), 0);
+        const std::string figure = std::string(name) + ".";
+        EXPECT_EQ(run.figures.at(figure + "repetitions"), std::to_string(repetitions));
+        EXPECT_GT(number(run, figure + "ours_ms"), 0);
+        EXPECT_GT(number(run, figure + "reference_ms"), 0);
+        std::optional<double> ratio = whole_number(run, figure + "ratio");
+        std::optional<double> low = whole_number(run, figure + "ratio_p25");
+        std::optional<double> high = whole_number(run, figure + "ratio_p75");
+        ASSERT_TRUE(ratio && low && high);
+        EXPECT_GT(*low, 0);
+        EXPECT_LE(*low, *ratio);
+        EXPECT_LE(*ratio, *high);
+        std::optional<double> load = whole_number(run, figure + "load");
+        ASSERT_TRUE(load) << (run.figures.count(figure + "load") ? run.figures.at(figure + "load")
+                                                                 : "no load figure");
+        EXPECT_GE(*load, 0);
     }
 }
 
@@ -116,7 +175,7 @@ TEST(BenchProgram, OneCheckedRepetitionMeasuresOursAndReferencesDoingTheSameWork
     // The plugin registrations alone make more than four hundred writes.
     EXPECT_GT(number(run, "registration.writes"), 400);
     EXPECT_GT(number(run, "asio.trace_values"), 0);
-    expect_measured(run);
+    expect_measured(run, 1);
     // Six steps, walked from the install sequence's table; the fourth is the ASIO step.
     EXPECT_EQ(run.figures["step.4.asio"], "1");
     EXPECT_GT(number(run, "step.1.ours_ms"), 0);
@@ -128,6 +187,10 @@ TEST(BenchProgram, OneCheckedRepetitionMeasuresOursAndReferencesDoingTheSameWork
     Bytes mixer = read_file(work.path() + "\\ours-1\\qzmixer.exe");
     EXPECT_GT(mixer.size(), 0u);
     EXPECT_EQ(read_file(work.path() + "\\plain-1\\qzmixer.exe"), mixer);
+    // Both sides gave the file its entry's time (the archive builder's fixed one).
+    const std::pair<std::string, std::string> entry_time{"2012-08-08 08:08:08", "2012-08-08 08:08:08"};
+    EXPECT_EQ(local_creation_and_write_times(work.path() + "\\ours-1\\qzmixer.exe"), entry_time);
+    EXPECT_EQ(local_creation_and_write_times(work.path() + "\\plain-1\\qzmixer.exe"), entry_time);
     EXPECT_TRUE(folder_exists(work.path() + "\\ours-1\\SDK\\qzfx_qzm120\\tv"));
     EXPECT_TRUE(folder_exists(work.path() + "\\plain-1\\SDK\\qzfx_qzm120\\tv"));
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, "Software\\qZ\\Setup", "Version"),
@@ -144,6 +207,35 @@ TEST(BenchProgram, OneCheckedRepetitionMeasuresOursAndReferencesDoingTheSameWork
               (StoredValue{true, REG_SZ,
                            text_with_zero("\"" + work.path() + "\\ours-1\\qzmixer.exe\" --startup")}));
     EXPECT_TRUE(read_value(HKEY_CURRENT_USER, "Software\\qZTest\\asio", "x86").exists);
+}
+
+// Over four repetitions the spread is the 25th and 75th percentile of the run's own paired
+// ratios, each taken between its two nearest ratios: of a <= b <= c <= d, a + (b - a) * 3/4
+// and c + (d - c) / 4, around the median (b + c) / 2. The figures are printed to three
+// decimals, the ratios too: a figure may lie up to a thousandth off the one computed here.
+TEST(BenchProgram, TheSpreadOfEachComparisonIsTheQuartilesOfItsPairedRatios) {
+    ScratchFolder work("qz-bench-spread");
+    ScratchFolder output("qz-bench-spread-output");
+    ScratchKey family(HKEY_CURRENT_USER, "Software\\qZ");
+    ScratchKey trace(HKEY_CURRENT_USER, "Software\\qZTest\\asio");
+    BenchRun run = run_bench(bench_arguments("--repetitions 4", payload_archive(), work),
+                             output.file("figures.txt"));
+
+    ASSERT_EQ(run.exit_code, 0);
+    expect_measured(run, 4);
+    constexpr double Rounding = 0.0011;
+    for (const char* name : Comparisons) {
+        SCOPED_TRACE(name);
+        const std::string figure = std::string(name) + ".";
+        std::vector<double> ratios = series(run, figure + "ratios");
+        ASSERT_EQ(ratios.size(), 4u);
+        std::sort(ratios.begin(), ratios.end());
+        EXPECT_NEAR(number(run, figure + "ratio_p25"), ratios[0] + (ratios[1] - ratios[0]) * 0.75,
+                    Rounding);
+        EXPECT_NEAR(number(run, figure + "ratio"), (ratios[1] + ratios[2]) / 2, Rounding);
+        EXPECT_NEAR(number(run, figure + "ratio_p75"), ratios[2] + (ratios[3] - ratios[2]) * 0.25,
+                    Rounding);
+    }
 }
 
 // A reference that leaves one write out does less than our steps: the comparison of registry

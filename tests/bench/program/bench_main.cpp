@@ -1,5 +1,6 @@
 // qz_bench: times the installer's own work next to references that do the same work in the
-// same process, interleaved, and prints the figures one per line as "<name> <value>".
+// same process, interleaved, and prints the figures one per line as "<name> <value>", with
+// the machine's load as each comparison starts (machine_load.h).
 //
 //   qz_bench.exe [--repetitions N] [--check] [--leave-out-write W] <archive> <work folder>
 //
@@ -16,16 +17,17 @@
 //   asio                  the ASIO step, and one cmd /c regsvr32 /S of the x86 library
 //   window                qZ-Audio-driver.exe until its window is up, and qz_bench_window.exe
 //
-// Every run proves it did the same work as ours: the unpacked trees hold the same files, and
-// the registry under the keys written is the same after each run. A difference, a window
-// that is not up, or an unpacking that failed ends the program after that comparison, with
-// exit code 1. --check
-// verifies also that ours did its whole work (every entry, every progress event, the values
-// of the tables). --leave-out-write W leaves the W-th write (from 1) out of the registration
-// references: they then do less than our steps, which the comparison must catch.
+// Every run proves it did the same work as ours: the unpacked trees hold the same files with
+// the same times and attributes, and the registry under the keys written is the same after
+// each run. A difference, a window that is not up, or an unpacking that failed ends the
+// program after that comparison, with exit code 1. --check verifies also that ours did its
+// whole work (every entry, every progress event, the values of the tables).
+// --leave-out-write W leaves the W-th write (from 1) out of the registration references:
+// they then do less than our steps, which the comparison must catch.
 #include "bench_check.h"
 #include "folder_tree.h"
 #include "install_directory.h"
+#include "machine_load.h"
 #include "paired_runs.h"
 #include "registration_comparison.h"
 #include "registry_object.h"
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,9 +107,10 @@ int main(int argc, char** argv) {
     const qz::Text& work_folder = positional[1];
     int faults = 0;
 
+    std::optional<double> load = qzbench::one_minute_load();
     qzbench::UnpackComparison unpacking =
         qzbench::compare_unpacking(archive, work_folder, repetitions);
-    qzbench::print_comparison("unpacking", unpacking.ours_ms, unpacking.plain_ms);
+    qzbench::print_comparison("unpacking", unpacking.ours_ms, unpacking.plain_ms, load);
     std::printf("unpacking.result %d\nunpacking.entries %d\n", unpacking.last_result,
                 qzbench::count_tree_entries(unpacking.last_ours_folder));
     if (check) faults += qzbench::check_unpacking(archive, unpacking);
@@ -126,24 +130,28 @@ int main(int argc, char** argv) {
     qz::InstallDirectory = unpacking.last_ours_folder;
     {
         RegistryObjectForRun registry;
+        load = qzbench::one_minute_load();
         qzbench::RegistrationComparison registration = qzbench::compare_registration_steps(
             repetitions,
             [&] {
                 if (check) faults += qzbench::check_registrations(qz::InstallDirectory);
             },
             left_out_write);
-        qzbench::print_comparison("registration", registration.ours_ms, registration.one_by_one_ms);
+        // Its three comparisons come from the same interleaved runs: one start, one load.
+        qzbench::print_comparison("registration", registration.ours_ms, registration.one_by_one_ms,
+                                  load);
         qzbench::print_comparison("registration_grouped", registration.ours_ms,
-                                  registration.grouped_ms);
+                                  registration.grouped_ms, load);
         qzbench::print_comparison("shell_notification", registration.ours_notification_ms,
-                                  registration.reference_notification_ms);
+                                  registration.reference_notification_ms, load);
         std::printf("registration.writes %zu\nregistration.keys %zu\nregistration.mismatches %d\n",
                     registration.writes, registration.keys, registration.mismatches);
         faults += registration.mismatches + registration.table_faults;
         if (faults) return finish(faults);
 
+        load = qzbench::one_minute_load();
         qzbench::AsioComparison asio = qzbench::compare_asio_registration(repetitions);
-        qzbench::print_comparison("asio", asio.ours_ms, asio.reference_ms);
+        qzbench::print_comparison("asio", asio.ours_ms, asio.reference_ms, load);
         std::printf("asio.mismatches %d\nasio.trace_values %zu\n", asio.mismatches,
                     asio.trace_values);
         print_steps(registration, asio);
@@ -156,9 +164,10 @@ int main(int argc, char** argv) {
     }
 
     const qz::Text programs = program_folder();
+    load = qzbench::one_minute_load();
     qzbench::WindowComparison window = qzbench::compare_start_to_window(
         programs + "\\qZ-Audio-driver.exe", programs + "\\qz_bench_window.exe", repetitions);
-    qzbench::print_comparison("window", window.ours_ms, window.reference_ms);
+    qzbench::print_comparison("window", window.ours_ms, window.reference_ms, load);
     std::printf("window.faults %d\n", window.faults);
     return finish(faults + window.faults);
 }

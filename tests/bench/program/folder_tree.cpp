@@ -79,23 +79,53 @@ std::optional<Bytes> file_bytes(const std::wstring& path) {
     return bytes;
 }
 
-// Relative path -> the file's bytes; a folder has no bytes. False when something cannot be read.
-using TreeListing = std::map<std::wstring, std::optional<Bytes>>;
+// What an unpacking leaves at one relative path: a folder, or a file with its bytes and times.
+// A folder's times are left out: both sides create their folders and neither sets their
+// times, so they tell only when each ran.
+struct TreeEntry {
+    DWORD attributes = 0;
+    std::optional<Bytes> bytes;  // none for a folder
+    FILETIME created{}, accessed{}, written{};
+};
 
+bool operator==(const FILETIME& one, const FILETIME& other) {
+    return one.dwLowDateTime == other.dwLowDateTime && one.dwHighDateTime == other.dwHighDateTime;
+}
+
+using TreeListing = std::map<std::wstring, TreeEntry>;
+
+// Lists the tree below `folder`; false when something cannot be read. A file's times and
+// attributes come from the folder search, before its bytes are read: reading a file can move
+// its access time (Linux's relatime moves one older than the last change).
 bool list_below(const std::wstring& folder, const std::wstring& relative, TreeListing& listing) {
     bool whole = true;
     bool readable = for_each_entry(folder, [&](const std::wstring& path, const WIN32_FIND_DATAW& entry) {
         std::wstring name = relative + entry.cFileName;
         if (is_folder(entry)) {
-            listing[name + L"\\"] = std::nullopt;
+            listing[name + L"\\"] = TreeEntry{entry.dwFileAttributes, std::nullopt, {}, {}, {}};
             whole = list_below(path, name + L"\\", listing) && whole;
         } else {
+            TreeEntry file{entry.dwFileAttributes, std::nullopt, entry.ftCreationTime,
+                           entry.ftLastAccessTime, entry.ftLastWriteTime};
             std::optional<Bytes> bytes = file_bytes(path);
             whole = bytes.has_value() && whole;
-            listing[name] = bytes ? std::move(bytes) : Bytes();
+            file.bytes = bytes ? std::move(bytes) : Bytes();
+            listing[name] = std::move(file);
         }
     });
     return readable && whole;
+}
+
+// What differs between two entries at the same path, or null when nothing does.
+const char* entry_difference(const TreeEntry& one, const TreeEntry& other) {
+    if (one.bytes.has_value() != other.bytes.has_value()) return "a file in one, a folder in the other";
+    if (one.bytes != other.bytes) return "the bytes differ";
+    if (one.attributes != other.attributes) return "the attributes differ";
+    if (one.bytes && !(one.created == other.created && one.accessed == other.accessed &&
+                       one.written == other.written)) {
+        return "the times differ";
+    }
+    return nullptr;
 }
 
 constexpr int ShownDifferences = 5;
@@ -120,12 +150,12 @@ int count_tree_differences(const qz::Text& first, const qz::Text& second) {
                          what, first.c_str(), second.c_str());
         }
     };
-    for (const auto& [name, bytes] : one) {
+    for (const auto& [name, entry] : one) {
         auto found = other.find(name);
         if (found == other.end()) {
             report(name, "only in the first");
-        } else if (found->second != bytes) {
-            report(name, bytes && found->second ? "the bytes differ" : "a file in one, a folder in the other");
+        } else if (const char* difference = entry_difference(entry, found->second)) {
+            report(name, difference);
         }
     }
     for (const auto& entry : other) {

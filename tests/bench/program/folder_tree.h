@@ -9,9 +9,9 @@ namespace qzbench {
 // Files and folders below `folder` (not counting the folder itself); -1 when it cannot be read.
 int count_tree_entries(const qz::Text& folder);
 
-// Compares two trees by relative path and file bytes (not times or attributes). Prints each
-// difference to stderr, at most a few; gives the number of differences, or -1 when either
-// tree cannot be read.
+// Compares two trees by relative path, attributes, and each file's bytes and creation, access
+// and write times (a folder's times are not compared). Prints each difference to stderr, at
+// most a few; gives the number of differences, or -1 when either tree cannot be read.
 int count_tree_differences(const qz::Text& first, const qz::Text& second);
 
 // Removes the folder with everything in it; true when it is gone afterwards.

@@ -39,12 +39,20 @@ std::vector<double> paired_ratios(const std::vector<double>& ours,
 }
 
 void print_comparison(const char* name, const std::vector<double>& ours,
-                      const std::vector<double>& reference) {
+                      const std::vector<double>& reference,
+                      std::optional<double> load_at_start) {
     std::vector<double> ratios = paired_ratios(ours, reference);
     std::string prefix(name);
     std::printf("%s.ours_ms %.3f\n%s.reference_ms %.3f\n%s.ratio %.3f\n%s.repetitions %zu\n",
                 name, median(ours), name, median(reference), name, median(ratios), name,
                 ratios.size());
+    std::printf("%s.ratio_p25 %.3f\n%s.ratio_p75 %.3f\n", name, percentile(ratios, 0.25), name,
+                percentile(ratios, 0.75));
+    if (load_at_start) {
+        std::printf("%s.load %.2f\n", name, *load_at_start);
+    } else {
+        std::printf("%s.load -\n", name);
+    }
     print_series(prefix + ".ours_runs_ms", ours);
     print_series(prefix + ".reference_runs_ms", reference);
     print_series(prefix + ".ratios", ratios);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,8 +25,11 @@ std::vector<double> paired_ratios(const std::vector<double>& ours,
                                   const std::vector<double>& reference);
 
 // Prints one comparison as "<name>.<figure> <value>" lines: the medians (ours_ms,
-// reference_ms), the median of the paired ratios (ratio), the repetitions, and every run.
+// reference_ms), the median of the paired ratios (ratio) and their spread, the 25th and 75th
+// percentiles (ratio_p25, ratio_p75), the repetitions, the machine's load as the comparison
+// started (load; "-" when it could not be read, machine_load.h), and every run.
 void print_comparison(const char* name, const std::vector<double>& ours,
-                      const std::vector<double>& reference);
+                      const std::vector<double>& reference,
+                      std::optional<double> load_at_start);
 
 }  // namespace qzbench

@@ -15,6 +15,24 @@ struct ArchiveCloser {
     void operator()(void* archive) const { unzClose(archive); }
 };
 
+// The same work as the installer's after writing an entry: its DOS time (local) as the
+// file's creation, access and write time in UTC, and normal attributes, in one call on the
+// open file.
+bool set_entry_time_and_normal_attributes(HANDLE file, const unz_file_info64& info) {
+    FILETIME local{}, utc{};
+    if (!DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &local) ||
+        !LocalFileTimeToFileTime(&local, &utc)) {
+        return false;
+    }
+    LARGE_INTEGER time{};
+    time.LowPart = utc.dwLowDateTime;
+    time.HighPart = static_cast<LONG>(utc.dwHighDateTime);
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = basic.LastAccessTime = basic.LastWriteTime = time;
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic)) != 0;
+}
+
 }  // namespace
 
 bool plain_minizip_unpack(const qz::Text& archive, const qz::Text& folder) {
@@ -49,7 +67,8 @@ bool plain_minizip_unpack(const qz::Text& archive, const qz::Text& folder) {
         DWORD written = 0;
         if (!file || !WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written,
                                 nullptr) ||
-            written != data.size() || !file.close()) {
+            written != data.size() || !set_entry_time_and_normal_attributes(file.get(), info) ||
+            !file.close()) {
             return false;
         }
     }

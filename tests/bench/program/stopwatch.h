@@ -1,9 +1,11 @@
-// Wall time inside the process, from the performance counter, and the median of a series.
+// Wall time inside the process, from the performance counter, and the median and other
+// percentiles of a series.
 #pragma once
 
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qzbench {
@@ -23,12 +25,19 @@ private:
     LARGE_INTEGER start_;
 };
 
-// The middle value, or the mean of the two middle ones; 0 for no values.
-inline double median(std::vector<double> values) {
+// The value below which the given fraction of the series lies, interpolated linearly between
+// the two nearest values of the sorted series (position fraction * (n - 1)); 0 for no values.
+// The fraction 0.5 gives the median: the middle value, or the mean of the two middle ones.
+inline double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    double position = fraction * static_cast<double>(values.size() - 1);
+    std::size_t below = static_cast<std::size_t>(position);
+    if (below + 1 >= values.size()) return values.back();
+    double weight = position - static_cast<double>(below);
+    return values[below] + weight * (values[below + 1] - values[below]);
 }
+
+inline double median(std::vector<double> values) { return percentile(std::move(values), 0.5); }
 
 }  // namespace qzbench
