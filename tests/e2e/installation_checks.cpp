@@ -221,19 +221,39 @@ void expect_registrations(const Places& places, int installations) {
     EXPECT_FALSE(read_value(HKEY_CURRENT_USER, AsioTraceKey, "x64").exists);
 }
 
-void expect_runtime_installed(const Places& places) {
-    EXPECT_TRUE(read_file(places.app_data + "\\vcredist_x86.exe") == read_file(built_program("vcredist_x86.exe")));
-    // The redistributable runs beside the installer and may still be at work.
-    EXPECT_TRUE(eventually([] { return read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists; }, 60000));
+std::vector<std::string> private_folders() {
+    const std::string prefix = "qZ-Audio-driver-";
+    std::vector<std::string> folders;
+    for (const std::string& entry : tree_entries(PrivateFolderParent)) {
+        if (entry.find('\\') != std::string::npos || entry.rfind(prefix, 0) != 0) continue;
+        const std::string path = std::string(PrivateFolderParent) + "\\" + entry;
+        const std::string digits = entry.substr(prefix.size());
+        EXPECT_TRUE(digits.size() == 32 && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+            << path << " is not named by 32 hex digits";
+        EXPECT_TRUE(folder_exists(path)) << path << " is no folder";
+        folders.push_back(path);
+    }
+    return folders;
 }
 
-void expect_driver_files(const Places& places) {
+bool runtime_registered() { return read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists; }
+
+void expect_runtime_installed(const std::string& private_folder) {
+    EXPECT_TRUE(read_file(private_folder + "\\vcredist_x86.exe") == read_file(built_program("vcredist_x86.exe")))
+        << private_folder;
+    // The redistributable runs beside the installer and may still be at work.
+    EXPECT_TRUE(eventually(runtime_registered, 60000));
+}
+
+void expect_driver_files(const std::string& private_folder) {
     const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
-    EXPECT_TRUE(read_file(places.app_data + "\\devcon.exe") == read_file(built_program("devcon\\" + arch + "\\devcon.exe")));
+    EXPECT_TRUE(read_file(private_folder + "\\devcon.exe") ==
+                read_file(built_program("devcon\\" + arch + "\\devcon.exe")))
+        << private_folder;
     for (const char* file : {"qz.cat", "qz.inf", "qz.sys"}) {
-        EXPECT_TRUE(read_file(places.app_data + "\\" + file) ==
+        EXPECT_TRUE(read_file(private_folder + "\\" + file) ==
                     read_file(built_program(std::string("driver\\") + arch + "\\" + file)))
-            << file;
+            << private_folder << "\\" << file;
     }
 }
 

@@ -39,10 +39,21 @@ void expect_shortcuts_and_desktop_copies(const Places& places, const std::vector
 // both classes keys; the autorun value; the compatibility layer; the ASIO registration as
 // the stand-in library recorded it; the twelve MX8 records.
 void expect_registrations(const Places& places, int installations = 1);
-// The run-time redistributable written and run (its stand-in's product key present).
-void expect_runtime_installed(const Places& places);
-// The device console tool and the driver package of this Windows' bitness.
-void expect_driver_files(const Places& places);
+// The folder that the installer makes new for each of its processes, for the programs it runs
+// and the driver package: "qZ-Audio-driver-" and 32 hex digits in this one.
+constexpr const char* PrivateFolderParent = "C:\\windows\\Temp";
+// Every entry "qZ-Audio-driver-*" in PrivateFolderParent, sorted, each checked to be a folder
+// of that form. The prefix is the test's own, so these are the private folders of the
+// installers that the test ran.
+std::vector<std::string> private_folders();
+
+// The run-time redistributable's stand-in has registered its product key.
+bool runtime_registered();
+// The run-time redistributable written into the private folder and run (its stand-in's product
+// key present).
+void expect_runtime_installed(const std::string& private_folder);
+// The device console tool and the driver package of this Windows' bitness in the private folder.
+void expect_driver_files(const std::string& private_folder);
 
 // The lines the mixer stand-in recorded, one per start.
 std::vector<std::string> mixer_starts(const Places& places);

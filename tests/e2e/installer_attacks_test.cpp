@@ -1,10 +1,11 @@
 // The real installer, with administrator rights, against what other processes and an unlucky
 // machine put in its way: files planted, held open, swapped or linked in the folders that the
-// user can write (the temporary and the application-data folder), a temporary folder that is
-// gone, a file of an earlier installation in use, an installation folder too deep for some
-// entries, a registry key that refuses the registrations, and clicks queued while it works.
-// Nothing planted may ever be installed, run or applied, no write may land outside its own
-// file, and "安装完成" may only be said when everything was installed.
+// user can write (the temporary folder, and the application-data folder, where the installer
+// once wrote its programs and the driver package and now writes nothing), a temporary folder
+// that is gone, a file of an earlier installation in use, an installation folder too deep for
+// some entries, a registry key that refuses the registrations, and clicks queued while it
+// works. Nothing planted may ever be installed, run or applied, no write may land outside its
+// own file, and "安装完成" may only be said when everything was installed.
 #include "installer_e2e_fixture.h"
 #include "pci_fixture.h"
 #include "run_timeline.h"
@@ -21,8 +22,9 @@ const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 std::string bytes_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Nothing that points at the installation folder was written and no worker ran: no uninstall
-// entry, family tree, autorun value, associations, shortcuts or desktop copies, no command.
-void expect_nothing_registered(const Places& places, const InstallerCopy& copy) {
+// entry, family tree, autorun value, associations, shortcuts or desktop copies, no program
+// started (`events`: what the recorder saw), no private folder made.
+void expect_nothing_registered(const Places& places, const std::vector<WindowEvent>& events) {
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, running_on_64bit_windows() ? KEY_WOW64_32KEY : 0));
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
@@ -33,7 +35,24 @@ void expect_nothing_registered(const Places& places, const InstallerCopy& copy) 
                      .exists);
     EXPECT_TRUE(tree_entries(places.desktop).empty());
     EXPECT_FALSE(folder_exists(places.programs + "\\qZ-Audio-driver"));
-    EXPECT_EQ(copy.commands(), std::vector<std::string>{}) << "no worker ran";
+    EXPECT_EQ(started_command_lines(events), std::vector<std::string>{}) << "no worker ran";
+    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no worker ran";
+}
+
+// Where a name leads: the file's volume and index (false when it cannot be opened).
+bool file_identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
+    qz::UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+    return file && GetFileInformationByHandle(file.get(), &information);
+}
+
+// Both names lead to the same file.
+bool same_file(const std::string& one, const std::string& other) {
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    return file_identity(one, first) && file_identity(other, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
 // What stands in the way of the unpacking.
@@ -56,7 +75,7 @@ class UnpackingFails : public InstallerEndToEnd, public ::testing::WithParamInte
 
 TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     const UnpackingCase& c = GetParam();
-    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerCopy copy;
     const std::string archive_name = places_.temp + "\\qZ Audio Driver.temp";
     std::string planted;  // the planted file's path, kept as it was
     Bytes planted_bytes;
@@ -113,12 +132,17 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     ASSERT_TRUE(recorder.attached());
 
     MessageBoxSeen seen = install(window);
-    EXPECT_EQ(seen.text, "解压文件失败");
+    // A file in use is named, with what to do about it; other failures are only reported.
+    const std::string message =
+        c.obstacle == Obstacle::HeldEarlierMixer
+            ? "解压文件失败：" + places_.install + "\\qzmixer.exe 正被其他程序使用，请关闭该程序后再点击安装"
+            : "解压文件失败";
+    EXPECT_EQ(seen.text, message);
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
     expect_idle_again(window, recorder, "正在解压文件.....", -1);
     EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
-    expect_nothing_registered(places_, copy);
+    expect_nothing_registered(places_, recorder.events());
     if (c.obstacle == Obstacle::HeldArchive || c.obstacle == Obstacle::HeldTruncatedArchive) {
         EXPECT_FALSE(folder_exists(places_.install)) << "nothing of the planted archive was unpacked";
     }
@@ -136,6 +160,11 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
         expect_installation_folder(places_, {});
         expect_temporary_files(places_);
         expect_uninstall_entry(places_);
+        const std::string private_folder = private_folder_made();
+        expect_runtime_installed(private_folder);
+        expect_driver_files(private_folder);
+        EXPECT_EQ(started_command_lines(recorder.events()),
+                  expected_commands(private_folder, {"rescan", "rescan", "rescan"}, {}));
     }
     EXPECT_EQ(window.close(), 0);
 }
@@ -149,18 +178,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder}),
     [](const ::testing::TestParamInfo<UnpackingCase>& info) { return std::string(info.param.name); });
 
-// Links at every name the installer writes in the temporary and the application-data folder,
-// each leading to a file of someone else's: the elevated writes replace the links, never the
-// files behind them, and the installation succeeds.
+// Links at every name the installer writes in the temporary folder, and at the names in the
+// application-data folder where it once wrote its programs and the driver package, each leading
+// to a file of someone else's. The elevated writes replace the links in the temporary folder,
+// never the files behind them; the links in the application-data folder stay as they are, as
+// the installer writes its programs and package only into its private folder, made new by its
+// process (no link can wait there); and the installation succeeds.
 TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     ScratchFolder protected_folder("e2e-protected");
-    const std::vector<std::string> names = {
-        places_.temp + "\\wqpn.exe",          places_.temp + "\\qZ Audio Driver.temp",
-        places_.app_data + "\\vcredist_x86.exe", places_.app_data + "\\devcon.exe",
-        places_.app_data + "\\qz.cat",        places_.app_data + "\\qz.inf",
-        places_.app_data + "\\qz.sys"};
+    const std::vector<std::string> temporary_names = {places_.temp + "\\wqpn.exe", places_.temp + "\\qZ Audio Driver.temp"};
+    const std::vector<std::string> app_data_names = {
+        places_.app_data + "\\vcredist_x86.exe", places_.app_data + "\\devcon.exe", places_.app_data + "\\qz.cat",
+        places_.app_data + "\\qz.inf", places_.app_data + "\\qz.sys"};
+    std::vector<std::string> names = temporary_names;
+    names.insert(names.end(), app_data_names.begin(), app_data_names.end());
     std::vector<std::string> protected_files;
     for (std::size_t i = 0; i < names.size(); ++i) {
         protected_files.push_back(protected_folder.file("protected-" + std::to_string(i)));
@@ -168,56 +201,80 @@ TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
         DeleteFileA(names[i].c_str());
         ASSERT_TRUE(CreateHardLinkA(names[i].c_str(), protected_files[i].c_str(), nullptr)) << names[i];
     }
-    InstallerCopy copy(CommandProcessor::Recording);
-    InstallerWindow window(copy.program());
-    ASSERT_TRUE(window.ready());
+    const std::string web_page_record = record_web_pages();
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
     MessageBoxSeen seen = install(window);
     EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
     EXPECT_EQ(window.wait(120000), 0) << "exit code";
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(read_file(protected_files[i]), bytes_of("protected " + std::to_string(i))) << names[i];
     }
+    for (std::size_t i = temporary_names.size(); i < names.size(); ++i) {
+        EXPECT_TRUE(same_file(names[i], protected_files[i])) << names[i] << " no longer leads to the protected file";
+    }
     expect_temporary_files(places_);
-    expect_runtime_installed(places_);
-    expect_driver_files(places_);
+    const std::string private_folder = private_folder_made();
+    expect_runtime_installed(private_folder);
+    expect_driver_files(private_folder);
     expect_installation_folder(places_, {"qzmixer-commands.log"});
+    EXPECT_EQ(started_command_lines(recorder.events()),
+              expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                {settings_command("5.1效果.qz")}));
 }
 
-// A redistributable and a driver package of someone else's, planted in the application-data
-// folder and held open so that the installer cannot write its own: the program is never run,
-// the package never applied, and the driver step reports that it could not start.
+// A redistributable, a device console tool and a driver package of someone else's, planted at
+// the names in the application-data folder where the installer once wrote its own, and held
+// open there: the installer writes, runs and applies its own from its private folder, never
+// the planted ones, and the installation succeeds.
 TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     const std::string instance = pci_card("emu10k1")->instance_id;
-    const std::string description_before = pci_device_description(instance);
+    // The planted programs are copies of the mixer stand-in, which records any start of its
+    // own in qzmixer-commands.log beside itself.
+    const Bytes planted_program = read_file(built_program("qzmixer.exe"));
     const std::string runtime = places_.app_data + "\\vcredist_x86.exe";
+    const std::string tool = places_.app_data + "\\devcon.exe";
     ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), runtime.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), tool.c_str(), FALSE));
     const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
     std::string inf = read_text_file(built_program("driver\\" + arch + "\\qz.inf"));
     for (std::size_t at; (at = inf.find("qZ EMU10K1")) != std::string::npos;) inf.replace(at, 10, "qZ PLANTED");
     write_file(places_.app_data + "\\qz.inf", inf);
     FixtureProcess runtime_holder("hold \"" + runtime + "\"");
+    FixtureProcess tool_holder("hold \"" + tool + "\"");
     FixtureProcess inf_holder("hold \"" + places_.app_data + "\\qz.inf\"");
     ASSERT_TRUE(runtime_holder.in_place());
+    ASSERT_TRUE(tool_holder.in_place());
     ASSERT_TRUE(inf_holder.in_place());
 
-    RecordedInstaller run(CommandProcessor::Recording);
+    const std::string web_page_record = record_web_pages();
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     MessageBoxSeen seen = install(window);
-    EXPECT_EQ(seen.text, "初始化失败");
-    EXPECT_TRUE(seen.error_icon);
-    expect_idle_again(window, recorder);
-    const std::vector<WindowEvent> events = recorder.events();
-    EXPECT_EQ(find_start(events, WindowEvent::ProgramStarted, "vcredist_x86.exe"), events.size())
-        << "the planted program was started\n" << describe(events);
-    EXPECT_FALSE(file_exists(places_.app_data + "\\qzmixer-commands.log")) << "the planted program ran";
-    EXPECT_EQ(pci_device_description(instance), description_before) << "no package was applied";
-    // The tool (the installer's own) rescanned once in the driver step; the procedure then
-    // found the package not its own and ran nothing.
-    EXPECT_EQ(copy.commands(), expected_commands({"rescan"}, {}));
-    EXPECT_EQ(window.close(), 0);
+    const std::string description = pci_device_description(instance);
+    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+    EXPECT_FALSE(seen.error_icon);
+    EXPECT_NE(description.find("qZ EMU10K1"), std::string::npos) << "the installer's own package was applied: " << description;
+    EXPECT_EQ(description.find("PLANTED"), std::string::npos) << "the planted package was applied: " << description;
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(places_.app_data), std::string::npos) << "started from the application-data folder: " << line;
+    }
+    const std::string private_folder = private_folder_made();
+    EXPECT_EQ(lines, expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                       {settings_command("5.1效果.qz")}));
+    expect_runtime_installed(private_folder);
+    expect_driver_files(private_folder);
+    EXPECT_FALSE(file_exists(places_.app_data + "\\qzmixer-commands.log")) << "a planted program ran";
+    EXPECT_TRUE(read_file(runtime) == planted_program) << "the planted files are left as they were";
+    EXPECT_TRUE(read_file(tool) == planted_program);
+    EXPECT_EQ(read_text_file(places_.app_data + "\\qz.inf"), inf);
 }
 
 // The plugins key refuses lasting subkeys (it is volatile): the registration step reports a
@@ -228,7 +285,7 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     for (const char* key : {"Software\\qZ", "Software\\qZ\\Plugins"}) {
         ASSERT_TRUE(create_key(HKEY_CURRENT_USER, key, REG_OPTION_VOLATILE)) << key;
     }
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     MessageBoxSeen seen = install(window);
@@ -240,7 +297,11 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     expect_installation_folder(places_, {});
     expect_uninstall_entry(places_);
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz")) << "no association after the refused step";
-    EXPECT_EQ(copy.commands(), std::vector<std::string>{}) << "neither ASIO nor the device tool ran";
+    // The run-time's setup starts before the registrations; neither ASIO nor the device tool
+    // ran, and the tool and the package were never written.
+    const std::string private_folder = private_folder_made();
+    EXPECT_EQ(started_command_lines(recorder.events()), std::vector<std::string>{runtime_command(private_folder)});
+    EXPECT_EQ(tree_entries(private_folder), std::vector<std::string>{"vcredist_x86.exe"});
     EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
     EXPECT_EQ(window.close(), 0);
 }
@@ -248,7 +309,7 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
 // Clicks that reach the window while an installation runs start nothing: two clicks queued
 // while the window's thread unpacks, and clicks while the worker runs.
 TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);
@@ -273,7 +334,8 @@ TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
     EXPECT_EQ(seen.text, "未检出到可用的设备");
     expect_idle_again(window, recorder);
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions)) << "one installation, once";
-    EXPECT_EQ(copy.commands(), expected_commands({"rescan", "rescan", "rescan"}, {}));
+    EXPECT_EQ(started_command_lines(recorder.events()),
+              expected_commands(private_folder_made(), {"rescan", "rescan", "rescan"}, {}));
     EXPECT_EQ(window.close(), 0);
 }
 

@@ -4,6 +4,7 @@
 // share.
 #pragma once
 
+#include "command_processor_rule.h"
 #include "installation_checks.h"
 #include "installer_run.h"
 #include "installer_window_driver.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,15 @@ inline std::vector<std::string> success_captions(const std::string& layout_capti
 // get there.
 constexpr DWORD RegistrationsAfterRuntimeStartMs = 60000;
 
+// The system's command processor and the ASIO registration tool as the installer names them:
+// by the full path of the system folder (C:\windows\system32 in both prefixes, for the 64-bit
+// tools too: with WOW64 redirection off the same path names them), in quotes.
+const std::string CommandProcessorProgram = "\"C:\\windows\\system32\\cmd.exe\"";
+const std::string RegistrationToolProgram = "\"C:\\windows\\system32\\regsvr32.exe\"";
+
 // A copy of the installer started with its window, and a recorder in the window's thread.
 struct RecordedInstaller {
-    explicit RecordedInstaller(CommandProcessor processor)
-        : copy(processor), window(copy.program()), recorder(window.ready() ? window.form() : nullptr) {}
+    RecordedInstaller() : window(copy.program()), recorder(window.ready() ? window.form() : nullptr) {}
     // The window came up and the recorder is attached to it.
     bool ready() const { return window.ready() && recorder.attached(); }
 
@@ -144,39 +151,72 @@ protected:
             EXPECT_EQ(window.progress(ids::ProgressBar), kept_position) << "a hidden progress bar keeps its position";
         }
     }
-    // Everything the click and the registration steps write, whatever the driver step did.
-    void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
+    // Everything the click and the registration steps write, whatever the driver step did;
+    // the run-time and the driver's files in the installer process's `private_folder`.
+    void expect_everything_written(const std::string& private_folder, int installations = 1,
+                                   const std::vector<std::string>& extra_files = {}) {
         expect_installation_folder(places_, extra_files);
         expect_temporary_files(places_);
         expect_uninstall_entry(places_);
         expect_shortcuts_and_desktop_copies(places_);
         expect_registrations(places_, installations);
-        expect_runtime_installed(places_);
-        expect_driver_files(places_);
+        expect_runtime_installed(private_folder);
+        expect_driver_files(private_folder);
     }
-    // The command lines of an installation, as the recording command processor sees them:
-    // the ASIO registrations, then the device console tool's runs (its paths quoted, so that
-    // a folder with blanks works), then `tail`.
-    std::vector<std::string> expected_commands(const std::vector<std::string>& tool_runs,
-                                               const std::vector<std::string>& tail) const {
-        std::vector<std::string> lines = {"cmd /c regsvr32 /S \"" + places_.install + "\\qzasio.dll\""};
-        if (running_on_64bit_windows()) {
-            lines.push_back("cmd /c regsvr32 /S \"" + places_.install + "\\64\\qzasio.dll\"");
+    // The private folder that the installer made (the one folder of its form that `earlier`
+    // does not list); empty, and a failure, when it made none or more than one.
+    static std::string private_folder_made(const std::vector<std::string>& earlier = {}) {
+        std::vector<std::string> made;
+        for (const std::string& folder : private_folders()) {
+            if (std::find(earlier.begin(), earlier.end(), folder) == earlier.end()) made.push_back(folder);
         }
-        const std::string tool = "\"" + places_.app_data + "\\devcon.exe\"";
+        EXPECT_EQ(made.size(), 1u) << "private folders made: " << ::testing::PrintToString(made);
+        return made.size() == 1 ? made[0] : std::string();
+    }
+    // The run-time redistributable's start from the private folder (quoted: a folder with
+    // blanks would otherwise make Windows try its first word first).
+    static std::string runtime_command(const std::string& private_folder) {
+        return "\"" + private_folder + "\\vcredist_x86.exe\" /q";
+    }
+    // The command lines that an installer process started, in order: the run-time
+    // redistributable (when `runtime_started`), the ASIO registrations, then the device console
+    // tool's runs (its paths quoted, so that a folder with blanks works), then `tail`. The tool
+    // and the driver package lie in `private_folder`.
+    std::vector<std::string> expected_commands(const std::string& private_folder,
+                                               const std::vector<std::string>& tool_runs,
+                                               const std::vector<std::string>& tail, bool runtime_started = true) const {
+        std::vector<std::string> lines;
+        if (runtime_started) lines.push_back(runtime_command(private_folder));
+        const std::string cmd = CommandProcessorProgram + " /c ";
+        lines.push_back(cmd + "\"" + RegistrationToolProgram + " /S \"" + places_.install + "\\qzasio.dll\"\"");
+        if (running_on_64bit_windows()) {
+            lines.push_back(cmd + "\"" + RegistrationToolProgram + " /S \"" + places_.install + "\\64\\qzasio.dll\"\"");
+        }
+        const std::string tool = "\"" + private_folder + "\\devcon.exe\"";
         for (const std::string& run : tool_runs) {
             if (run == "rescan") {
-                lines.push_back("cmd /c \"" + tool + " rescan\"");
+                lines.push_back(cmd + "\"" + tool + " rescan\"");
             } else {
-                lines.push_back("cmd /c \"" + tool + " update \"" + places_.app_data + "\\qz.inf\" \"" + run + "\"\"");
+                lines.push_back(cmd + "\"" + tool + " update \"" + private_folder + "\\qz.inf\" \"" + run + "\"\"");
             }
         }
         lines.insert(lines.end(), tail.begin(), tail.end());
         return lines;
     }
+    std::string settings_file(const char* file) const { return places_.install + "\\基础效果\\" + file; }
     // The outer pair of quotes is the one cmd strips, so the path keeps its own.
     std::string settings_command(const char* file) const {
-        return "cmd /c \"\"" + places_.install + "\\基础效果\\" + file + "\"\"";
+        return CommandProcessorProgram + " /c \"\"" + settings_file(file) + "\"\"";
+    }
+    // What cmd makes of the settings file's command line: after its quote rule the command is
+    // the settings file's path alone, in quotes, and names that existing file (which cmd then
+    // opens through its association on Windows; Wine's cmd does not open documents). A path
+    // that lost its quotes would break at the first blank of the installation folder.
+    void expect_settings_file_opened_by_cmd(const std::string& command_line, const char* file) const {
+        const std::string command = command_run_by(command_line);
+        EXPECT_EQ(command, "\"" + settings_file(file) + "\"") << command_line;
+        EXPECT_EQ(first_word(command), settings_file(file)) << command_line;
+        EXPECT_TRUE(file_exists(first_word(command))) << command_line;
     }
 
     ScratchFolder desktop_{"e2e-desktop"};

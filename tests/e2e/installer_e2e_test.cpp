@@ -6,14 +6,14 @@
 // recorded inside the installer, in order and with the time, by the window recorder's hook,
 // so the order and the pauses of the steps are checked on one clock.
 //
-// Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and (in
-// the cases with CommandProcessor::Real) Wine's command processor. Stand-ins of this project:
-// the payload's programs (the mixer records each start in qzmixer-commands.log beside
-// itself, the ASIO library records its registration under HKCU\Software\qZTest\asio), the
-// run-time redistributable (records its product key), the device console tool and driver
-// package, the PCI cards, and in the CommandProcessor::Recording cases the command processor
-// cmd.exe placed beside the installer's copy (records every command line and opens documents
-// through their association, which Wine's own command processor does not do).
+// Real: the installer, Wine's registry, file system, shell links, SetupAPI, regsvr32 and Wine's
+// command processor. Stand-ins of this project: the payload's programs (the mixer records each
+// start in qzmixer-commands.log beside itself, the ASIO library records its registration under
+// HKCU\Software\qZTest\asio), the run-time redistributable (records its product key), the
+// device console tool and driver package, and the PCI cards. The command lines are those of
+// the installer's own CreateProcessA calls, as the window recorder saw them; Wine's command
+// processor does not open documents through their association, so what cmd does with the
+// settings file's command is judged by cmd's quote rule (command_processor_rule.h).
 #include "installer_e2e_fixture.h"
 #include "link_settings.h"
 #include "pci_fixture.h"
@@ -26,7 +26,7 @@ using namespace e2e;
 namespace {
 
 TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     window.click_button(ids::AgreementBox);
@@ -52,14 +52,14 @@ TEST_F(InstallerEndToEnd, UntickedBoxShowsTheLicenceAndWritesNothing) {
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
     EXPECT_TRUE(tree_entries(places_.desktop).empty());
-    EXPECT_TRUE(copy.commands().empty()) << "no command line ran";
+    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no private folder made";
+    EXPECT_EQ(started_command_lines(recorder.events()), std::vector<std::string>{}) << "no program started";
     EXPECT_EQ(window.close(), 0);
 }
 
 struct SuccessCase {
     const char* name;
     const char* card;
-    CommandProcessor command_processor;
     const char* hardware_id;
     const char* layout_caption;
     const char* settings_file;
@@ -73,19 +73,29 @@ class Success : public InstallerEndToEnd, public ::testing::WithParamInterface<S
 
 TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     const SuccessCase& c = GetParam();
+    // Programs at the names that the application-data folder's path breaks into at its blanks
+    // ("C:\qz.exe", ...), where Windows would look first for a program named by that path
+    // without quotes: copies of the mixer stand-in, which records any start beside itself.
+    std::vector<std::string> planted_at_blanks;
     if (c.app_data) {
         use_app_data_folder(c.app_data);
         ASSERT_EQ(places_.app_data, c.app_data);
+        const std::string folder = c.app_data;
+        for (std::size_t blank = folder.find(' '); blank != std::string::npos; blank = folder.find(' ', blank + 1)) {
+            planted_at_blanks.push_back(folder.substr(0, blank) + ".exe");
+            ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), planted_at_blanks.back().c_str(), FALSE))
+                << planted_at_blanks.back();
+        }
+        ASSERT_FALSE(planted_at_blanks.empty());
     }
     PciDevices devices;
     ASSERT_TRUE(devices.add(c.card));
     const std::string instance = pci_card(c.card)->instance_id;
     const std::string web_page_record = record_web_pages();
-    const bool recording = c.command_processor == CommandProcessor::Recording;
-    // The run-time redistributable's setup and the opening of the settings file wait until the
-    // installer has ended: an installer that waited for either would stall.
+    // The run-time redistributable's setup waits until the installer has ended: an installer
+    // that waited for it would stall.
     StandInHold hold;
-    RecordedInstaller run(c.command_processor);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     if (c.pictures) {
@@ -119,7 +129,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_FALSE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
 
-    EXPECT_EQ(window.wait(120000), 0) << "exit code (the settings file's command is still held: not waited for)";
+    EXPECT_EQ(window.wait(120000), 0) << "exit code (the run-time's setup is still held: not waited for)";
     hold.release();
     const std::vector<WindowEvent> events = recorder.events();
     EXPECT_TRUE(captions_were(events, success_captions(c.layout_caption)));
@@ -127,58 +137,64 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_TRUE(events[0].kind == WindowEvent::Shown && events[0].control_id == ids::LicenceView) << describe(events);
     expect_busy_state_entered(events, 1);
     expect_unpacking_progress(events);
-    if (recording) {
-        // The settings file opened through its association once released.
-        EXPECT_TRUE(eventually([&] { return mixer_starts(places_).size() >= 2; }, 60000));
-    }
-    expect_everything_written(1, {"qzmixer-commands.log"});
-    // The family's web page, handed to the shell with its default verb. (Wine's shell turns
-    // a "www." address into an "http://" one and opens that hidden, whatever show command it
-    // was given, so the show state is not looked at here.)
+    const std::string private_folder = private_folder_made();
+    expect_everything_written(private_folder, 1, {"qzmixer-commands.log"});
+    // The family's web page, handed to the shell with its default verb. (Wine's shell opens a
+    // web address hidden, whatever show command it was given, so the show state is not looked
+    // at here.)
     EXPECT_TRUE(eventually([&] { return read_text_file(web_page_record).find("show: ") != std::string::npos; }))
         << "the web page was not opened";
-    EXPECT_NE(read_text_file(web_page_record).find(std::string("\"http://") + qz::links::WebPage + "\""),
-              std::string::npos)
+    EXPECT_NE(read_text_file(web_page_record).find(std::string("\"") + qz::links::WebPage + "\""), std::string::npos)
         << read_text_file(web_page_record);
 
     expect_registration_steps_under_their_captions(events);
     expect_finishing_steps(events, places_, c.layout_caption, settings_command(c.settings_file));
 
+    // The run-time redistributable from the private folder, the driver step's rescan, the
+    // procedure's two, the update, the re-checks' rescans, then the settings file.
+    std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
+    tool_runs.insert(tool_runs.end(), c.rechecks, "rescan");
+    const std::vector<std::string> lines = started_command_lines(events);
+    EXPECT_EQ(lines, expected_commands(private_folder, tool_runs, {settings_command(c.settings_file)}));
+    expect_settings_file_opened_by_cmd(lines.empty() ? std::string() : lines.back(), c.settings_file);
+
+    // On Windows cmd opens the settings file through its association, which starts the mixer a
+    // second time ("--shell --load-settings <file>"); Wine's command processor does not open
+    // documents, so here the mixer starts once, without arguments. Counted once every program
+    // that the installer started has ended: a late start by the settings file's command would
+    // be seen.
+    EXPECT_TRUE(eventually([&] { return running_descendants(window.process_id()).empty(); }, 60000))
+        << "programs the installer started are still running";
     const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
     std::vector<std::string> starts = mixer_starts(places_);
     EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
-    if (recording) {
-        // The driver step's rescan, the procedure's two, the update, the re-checks' rescans,
-        // then the settings file.
-        std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
-        tool_runs.insert(tool_runs.end(), c.rechecks, "rescan");
-        EXPECT_EQ(copy.commands(), expected_commands(tool_runs, {settings_command(c.settings_file)}));
-        EXPECT_EQ(starts.size(), 2u);
-        EXPECT_EQ(std::count(starts.begin(), starts.end(),
-                             mixer + " --shell --load-settings " + places_.install + "\\基础效果\\" + c.settings_file),
-                  1)
-            << "the settings file opened through its association";
-    } else {
-        // Wine's command processor does not open documents: the mixer starts only once.
-        EXPECT_EQ(starts, std::vector<std::string>{mixer});
+    EXPECT_EQ(starts, std::vector<std::string>{mixer});
+
+    if (c.app_data) {
+        // The installer writes nothing into the application-data folder, and nothing planted
+        // at its blank-split names ran.
+        EXPECT_EQ(tree_entries(c.app_data), std::vector<std::string>{});
+        for (const std::string& planted : planted_at_blanks) {
+            const std::string record = planted.substr(0, planted.find_last_of('\\')) + "\\qzmixer-commands.log";
+            EXPECT_FALSE(file_exists(record)) << planted << " ran: " << read_text_file(record);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, Success,
     ::testing::Values(
-        SuccessCase{"emu10k1", "emu10k1", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
-                    "型号为5.1声卡", "5.1效果.qz", nullptr, 1, true},
-        SuccessCase{"emu10k2_5", "emu10k2.5", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0008&CC_040100",
-                    "型号为7.1声卡", "7.1效果.qz"},
-        SuccessCase{"emu10k2_real_cmd", "emu10k2", CommandProcessor::Real, "PCI\\VEN_1102&DEV_0004&CC_040100",
-                    "型号为7.1声卡", "7.1效果.qz"},
-        // Blanks (and GBK) in the application-data folder, where the tool and package lie.
-        SuccessCase{"app_data_with_blanks", "emu10k1", CommandProcessor::Recording,
-                    "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz", "C:\\qz 用户\\应用 数据"},
+        SuccessCase{"emu10k1", "emu10k1", "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡", "5.1效果.qz",
+                    nullptr, 1, true},
+        SuccessCase{"emu10k2_5", "emu10k2.5", "PCI\\VEN_1102&DEV_0008&CC_040100", "型号为7.1声卡", "7.1效果.qz"},
+        SuccessCase{"emu10k2", "emu10k2", "PCI\\VEN_1102&DEV_0004&CC_040100", "型号为7.1声卡", "7.1效果.qz"},
+        // Blanks (and GBK) in the application-data folder, where the tool and the package once
+        // lay: the installer no longer uses it, and its own programs run from the private folder.
+        SuccessCase{"app_data_with_blanks", "emu10k1", "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡",
+                    "5.1效果.qz", "C:\\qz 用户\\应用 数据"},
         // A card that takes the driver only at the second rescan after the update.
-        SuccessCase{"emu10k1_late", "emu10k1-late", CommandProcessor::Recording, "PCI\\VEN_1102&DEV_0002&CC_040100",
-                    "型号为5.1声卡", "5.1效果.qz", nullptr, 2}),
+        SuccessCase{"emu10k1_late", "emu10k1-late", "PCI\\VEN_1102&DEV_0002&CC_040100", "型号为5.1声卡",
+                    "5.1效果.qz", nullptr, 2}),
     [](const ::testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -200,7 +216,7 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
         ASSERT_TRUE(devices.add(c.card));
     }
     const std::string web_page_record = record_web_pages();
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);
@@ -219,9 +235,10 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     expect_idle_again(window, recorder);
     EXPECT_TRUE(window.shown(ids::LicenceView));
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
-    expect_everything_written();
+    const std::string private_folder = private_folder_made();
+    expect_everything_written(private_folder);
     // No settings file is opened after a failure.
-    EXPECT_EQ(copy.commands(), expected_commands(c.tool_runs, {}));
+    EXPECT_EQ(started_command_lines(recorder.events()), expected_commands(private_folder, c.tool_runs, {}));
     EXPECT_TRUE(mixer_starts(places_).empty()) << "the mixer is not started after a failure";
     EXPECT_EQ(window.close(), 0);
     EXPECT_FALSE(file_exists(web_page_record)) << "no web page after a failure";
@@ -241,12 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     MessageBoxSeen first = install(window);
     EXPECT_EQ(first.text, "未检出到可用的设备");
     expect_idle_again(window, recorder);
+    // The first click's run-time setup runs beside the installer; once it has registered
+    // itself, the second click finds the run-time installed and starts no setup.
+    ASSERT_TRUE(eventually(runtime_registered, 60000));
 
     // The card is there now; the same window installs again from the start.
     PciDevices devices;
@@ -259,24 +279,34 @@ TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
     std::vector<std::string> captions = InstallCaptions;
     for (const std::string& caption : success_captions("型号为5.1声卡")) captions.push_back(caption);
     EXPECT_TRUE(captions_were(recorder.events(), captions));
-    expect_everything_written(2, {"qzmixer-commands.log"});
-    std::vector<std::string> expected = expected_commands({"rescan", "rescan", "rescan"}, {});
-    std::vector<std::string> again = expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                                       {settings_command("5.1效果.qz")});
+    // Both clicks were made in one process: one private folder.
+    const std::string private_folder = private_folder_made();
+    expect_everything_written(private_folder, 2, {"qzmixer-commands.log"});
+    std::vector<std::string> expected = expected_commands(private_folder, {"rescan", "rescan", "rescan"}, {});
+    std::vector<std::string> again =
+        expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                          {settings_command("5.1效果.qz")}, false);
     expected.insert(expected.end(), again.begin(), again.end());
-    EXPECT_EQ(copy.commands(), expected);
+    EXPECT_EQ(started_command_lines(recorder.events()), expected);
 }
 
 TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
-    InstallerCopy copy(CommandProcessor::Recording);
+    InstallerCopy copy;
+    std::vector<std::string> first_commands;
     {
         InstallerWindow window(copy.program());
         ASSERT_TRUE(window.ready());
+        WindowRecorder recorder(window.form());
+        ASSERT_TRUE(recorder.attached());
         ASSERT_EQ(install(window).text.rfind("安装完成：", 0), 0u);
         ASSERT_EQ(window.wait(120000), 0);
+        first_commands = started_command_lines(recorder.events());
     }
+    const std::string first_folder = private_folder_made();
+    // The first run's setup has registered the run-time (it runs on beside the installer).
+    ASSERT_TRUE(eventually(runtime_registered, 60000));
     // Marks in keys of the first installation: an extension key (no subkeys: removed and
     // written anew), a ProgID key and the family's key (subkeys: kept with what they hold),
     // and a class key of the current user (removed, and nothing writes it again).
@@ -285,13 +315,14 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     write_text(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
     write_text(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
     // A payload file changed and made read-only, a desktop copy changed, a file of the user's
-    // own in the desktop folder, and the redistributable's file gone (it is installed now).
+    // own in the desktop folder, and the first run's copy of the redistributable gone (it is
+    // installed now).
     const std::string readme = places_.install + "\\readme.txt";
     write_file(readme, "changed");
     SetFileAttributesA(readme.c_str(), FILE_ATTRIBUTE_READONLY);
     write_file(places_.desktop + "\\基础效果\\5.1效果.qz", "changed");
     write_file(places_.desktop + "\\基础效果\\我的.txt", "mine");
-    DeleteFileA((places_.app_data + "\\vcredist_x86.exe").c_str());
+    ASSERT_TRUE(DeleteFileA((first_folder + "\\vcredist_x86.exe").c_str()));
 
     // The card carries the family's driver now: the second run ends in result 2.
     InstallerWindow window(copy.program());
@@ -320,8 +351,11 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     expect_shortcuts_and_desktop_copies(places_, {"基础效果\\我的.txt"});
     EXPECT_EQ(read_file(places_.desktop + "\\基础效果\\我的.txt"), bytes_of("mine"));
     expect_registrations(places_, 2);
-    expect_driver_files(places_);
-    EXPECT_FALSE(file_exists(places_.app_data + "\\vcredist_x86.exe"));
+    // The second process made a private folder of its own.
+    const std::string second_folder = private_folder_made({first_folder});
+    expect_driver_files(second_folder);
+    EXPECT_FALSE(file_exists(second_folder + "\\vcredist_x86.exe"));
+    EXPECT_FALSE(file_exists(first_folder + "\\vcredist_x86.exe"));
     const bool x64 = running_on_64bit_windows();
     std::vector<std::string> run_values =
         value_names(HKEY_LOCAL_MACHINE,
@@ -329,12 +363,11 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
                         : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                     x64 ? KEY_WOW64_64KEY : 0);
     EXPECT_EQ(std::count(run_values.begin(), run_values.end(), "qZ Mixer"), 1);
-    std::vector<std::string> expected =
-        expected_commands({"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                          {settings_command("5.1效果.qz")});
-    std::vector<std::string> again = expected_commands({"rescan", "rescan"}, {});
-    expected.insert(expected.end(), again.begin(), again.end());
-    EXPECT_EQ(copy.commands(), expected);
+    EXPECT_EQ(first_commands,
+              expected_commands(first_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                {settings_command("5.1效果.qz")}));
+    EXPECT_EQ(started_command_lines(recorder.events()), expected_commands(second_folder, {"rescan", "rescan"}, {}, false))
+        << "the run-time's setup is not started again";
 }
 
 struct CloseCase {
@@ -350,7 +383,7 @@ TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     const std::string web_page_record = record_web_pages();
-    RecordedInstaller run(CommandProcessor::Recording);
+    RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
     post_click(window, ids::InstallButton);

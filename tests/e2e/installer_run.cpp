@@ -8,19 +8,6 @@ namespace e2e {
 
 namespace {
 
-std::vector<std::string> lines_of(const Bytes& bytes) {
-    std::vector<std::string> lines;
-    std::string text(bytes.begin(), bytes.end());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 // The message box's icon control: 20 on Windows, stc1 (1088) in Wine's template.
 HICON message_box_icon(HWND box) {
     for (int id : {20, 1088}) {
@@ -32,16 +19,16 @@ HICON message_box_icon(HWND box) {
 
 }  // namespace
 
-InstallerCopy::InstallerCopy(CommandProcessor command_processor)
-    : program_(folder_.file("qZ-Audio-driver.exe")) {
+InstallerCopy::InstallerCopy() : program_(folder_.file("qZ-Audio-driver.exe")) {
     CopyFileA(built_program("qZ-Audio-driver.exe").c_str(), program_.c_str(), FALSE);
-    if (command_processor == CommandProcessor::Recording) {
-        CopyFileA(built_program("qz_cmd_recorder.exe").c_str(), folder_.file("cmd.exe").c_str(), FALSE);
-    }
 }
 
-std::vector<std::string> InstallerCopy::commands() const {
-    return lines_of(read_file(folder_.file("cmd-commands.log")));
+std::vector<std::string> started_command_lines(const std::vector<WindowEvent>& events) {
+    std::vector<std::string> lines;
+    for (const WindowEvent& event : events) {
+        if (event.kind == WindowEvent::ProgramStarted) lines.push_back(event.text);
+    }
+    return lines;
 }
 
 StandInHold::StandInHold() {

@@ -1,11 +1,12 @@
 // One run of the real installer as a user meets it: a copy of qZ-Audio-driver.exe in a folder
-// of the test's own (optionally with the recording command processor beside it), its window,
-// the message boxes, and the exit code. (What happens to the window's units, and the programs
-// the installer starts, are recorded by qztest::WindowRecorder.)
+// of the test's own, its window, the message boxes, and the exit code. (What happens to the
+// window's units, and the programs the installer starts, are recorded by
+// qztest::WindowRecorder.)
 #pragma once
 
 #include "installer_window_driver.h"
 #include "win32_handles.h"
+#include "window_recorder.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,25 @@
 
 namespace e2e {
 
-enum class CommandProcessor {
-    Real,       // the installer's "cmd" is Wine's own command processor
-    Recording,  // the stand-in cmd.exe (cmd_recorder.cpp) lies beside the installer's copy
-};
-
-// The installer copied into a fresh folder. The copy is what runs, so that the recording
-// command processor, when present, is the first "cmd" that the installer's process finds.
+// The installer copied into a fresh folder of the test's own: the copy is what runs, so that
+// what lies beside it (the folder Windows searches first for what a program loads) is the
+// test's, not the build's.
 class InstallerCopy {
 public:
-    explicit InstallerCopy(CommandProcessor command_processor);
+    InstallerCopy();
     const std::string& program() const { return program_; }
-    // The command lines the recording command processor received, in order.
-    std::vector<std::string> commands() const;
 
 private:
     qztest::ScratchFolder folder_{"e2e-installer"};
     std::string program_;
 };
 
-// Holds the stand-ins that may be held (the run-time redistributable's setup, the command
-// processor's opening of a document) until release() or the end of the object: a program that
-// waited for one of them stalls meanwhile.
+// The command lines that the installer gave its own CreateProcessA calls, in order, as the
+// window recorder saw them (the programs that those programs start are not seen).
+std::vector<std::string> started_command_lines(const std::vector<qztest::WindowEvent>& events);
+
+// Holds the stand-ins that may be held (the run-time redistributable's setup) until release()
+// or the end of the object: a program that waited for one of them stalls meanwhile.
 class StandInHold {
 public:
     StandInHold();

@@ -1,0 +1,23 @@
+// How Windows' command processor reads "cmd /c <command>": the end-to-end tests see the
+// installer's command lines, and judge by this what cmd would run for them (Wine's cmd does
+// not open documents, so a settings file's command is judged here rather than run).
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+// The command that cmd runs for "/c <rest>", after its documented quote rule (cmd /?): the
+// quotes stay only when there are exactly two, nothing of &<>()@^| and at least one blank
+// between them, and the text between them names an existing program; otherwise the first and
+// the last quote go.
+std::string command_after_quote_rule(const std::string& rest);
+
+// The command that the command line "<program> /c <rest>" (the program's name quoted or not)
+// runs, after the quote rule; empty when the line has no "/c" after the program.
+std::string command_run_by(const std::string& command_line);
+
+// The program's name of a command line (quoted, or up to the first blank), without quotes.
+std::string first_word(const std::string& command);
+
+}  // namespace e2e
