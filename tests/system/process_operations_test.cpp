@@ -1,4 +1,5 @@
-// Command-line runs, the environment and the sleep, with a child program of our own.
+// Command-line runs, programs of the system folder, the environment and the sleep, with child
+// programs of our own.
 #include "system_operations.h"
 #include "wine_test_support.h"
 
@@ -9,6 +10,12 @@ using namespace qztest;
 namespace {
 
 std::string child() { return quoted_program("qz_test_child.exe"); }
+
+std::string system_folder() {
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, length);
+}
 
 TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     ScratchFolder folder("run-wait");
@@ -79,6 +86,100 @@ TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
 TEST(RunCommandLine, AProgramThatCannotStartGivesFalse) {
     EXPECT_FALSE(qz::run_command_line("C:\\no\\such\\program.exe", true, qz::ShowMode::Hidden));
     EXPECT_FALSE(qz::run_command_line("", false));
+}
+
+TEST(SystemProgram, NamesTheProgramInTheSystemFolderInQuotes) {
+    const std::string folder = system_folder();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        std::string given, expected;
+    } cases[] = {
+        {qz::system_program("cmd.exe"), "\"" + folder + "\\cmd.exe\""},
+        {qz::system_program("regsvr32.exe"), "\"" + folder + "\\regsvr32.exe\""},
+        {qz::command_processor_line("echo 安装 \"C:\\a b\""), "\"" + folder + "\\cmd.exe\" /c echo 安装 \"C:\\a b\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.given, c.expected);
+    EXPECT_TRUE(file_exists(folder + "\\cmd.exe")) << "the path names the real program";
+    if (running_on_64bit_windows()) {
+        // The same path names the 64-bit folder while redirection is off (platform_test sees
+        // that the 64-bit command processor starts then).
+        qz::set_wow64_redirection(0);
+        const std::string without_redirection = qz::system_program("cmd.exe");
+        qz::set_wow64_redirection(1);
+        EXPECT_EQ(without_redirection, "\"" + folder + "\\cmd.exe\"");
+    }
+}
+
+// The system layer in a program copied into a folder of its own (qz_system_child.exe) and
+// started in another current folder: the two places that Windows searches, in that order,
+// before the system folder for a program named without its folder. A copy of the mixer
+// stand-in planted there under a system program's name records each start in its own
+// folder (qzmixer-commands.log). (The test program's own folder is shared with every other
+// test of the build, which start cmd by name: nothing is planted there.)
+class PlantedPrograms {
+public:
+    PlantedPrograms() {
+        CreateDirectoryA(program_folder_.c_str(), nullptr);
+        CreateDirectoryA(current_folder_.c_str(), nullptr);
+        copied_ = CopyFileA(built_program("qz_system_child.exe").c_str(), program().c_str(), FALSE) != FALSE;
+    }
+    bool ready() const { return copied_; }
+    const std::string& program_folder() const { return program_folder_; }
+    const std::string& current_folder() const { return current_folder_; }
+    std::string file(const std::string& name) const { return root_.file(name); }
+
+    // A copy of the mixer stand-in at `folder`\`name`; its record, when it runs, is `record`.
+    bool plant(const std::string& folder, const std::string& name) const {
+        return CopyFileA(built_program("qzmixer.exe").c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+    }
+    static std::string record(const std::string& folder) { return folder + "\\qzmixer-commands.log"; }
+
+    // Runs the copied program in `mode` with QZ_COMMAND = `command`, in the current folder;
+    // its exit code, or -1000.
+    long run(const char* mode, const std::string& command) const {
+        ChangedVariable given("QZ_COMMAND", command);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION started{};
+        std::string line = "\"" + program() + "\" " + mode;
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, current_folder_.c_str(),
+                            &startup, &started)) {
+            return -1000;
+        }
+        qz::UniqueHandle process(started.hProcess);
+        qz::UniqueHandle thread(started.hThread);
+        if (WaitForSingleObject(process.get(), LongWait) != WAIT_OBJECT_0) return -1000;
+        DWORD code = 0;
+        GetExitCodeProcess(process.get(), &code);
+        return static_cast<long>(code);
+    }
+
+private:
+    std::string program() const { return program_folder_ + "\\qz_system_child.exe"; }
+
+    ScratchFolder root_{"planted 程序"};
+    std::string program_folder_ = root_.file("程序 folder");
+    std::string current_folder_ = root_.file("current 目录");
+    bool copied_ = false;
+};
+
+TEST(CommandProcessorLine, RunsTheSystemsCommandProcessorNeverOnePlantedOnTheWay) {
+    for (bool beside_program : {true, false}) {
+        SCOPED_TRACE(beside_program ? "cmd.exe planted beside the program" : "cmd.exe planted in the current folder");
+        PlantedPrograms planted;
+        ASSERT_TRUE(planted.ready());
+        const std::string folder = beside_program ? planted.program_folder() : planted.current_folder();
+        ASSERT_TRUE(planted.plant(folder, "cmd.exe"));
+        const std::string output = planted.file("ran.txt");
+        EXPECT_EQ(planted.run("processor-line", "echo ran>\"" + output + "\""), 0);
+        EXPECT_EQ(read_text_file(output), "ran\r\n") << "the real command processor ran the command";
+        EXPECT_FALSE(file_exists(PlantedPrograms::record(folder))) << read_text_file(PlantedPrograms::record(folder));
+
+        // Named bare, the planted one runs: the check above can fail.
+        EXPECT_EQ(planted.run("line", "cmd /c echo bare>\"" + planted.file("bare.txt") + "\""), 0);
+        EXPECT_TRUE(file_exists(PlantedPrograms::record(folder)));
+        EXPECT_FALSE(file_exists(planted.file("bare.txt")));
+    }
 }
 
 TEST(ReadEnvironmentVariable, ValueOrEmpty) {
