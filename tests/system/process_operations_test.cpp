@@ -1,5 +1,6 @@
 // Command-line runs, programs of the system folder, the environment and the sleep, with child
 // programs of our own.
+#include "planted_programs.h"
 #include "system_operations.h"
 #include "wine_test_support.h"
 
@@ -110,74 +111,24 @@ TEST(SystemProgram, NamesTheProgramInTheSystemFolderInQuotes) {
     }
 }
 
-// The system layer in a program copied into a folder of its own (qz_system_child.exe) and
-// started in another current folder: the two places that Windows searches, in that order,
-// before the system folder for a program named without its folder. A copy of the mixer
-// stand-in planted there under a system program's name records each start in its own
-// folder (qzmixer-commands.log). (The test program's own folder is shared with every other
-// test of the build, which start cmd by name: nothing is planted there.)
-class PlantedPrograms {
-public:
-    PlantedPrograms() {
-        CreateDirectoryA(program_folder_.c_str(), nullptr);
-        CreateDirectoryA(current_folder_.c_str(), nullptr);
-        copied_ = CopyFileA(built_program("qz_system_child.exe").c_str(), program().c_str(), FALSE) != FALSE;
-    }
-    bool ready() const { return copied_; }
-    const std::string& program_folder() const { return program_folder_; }
-    const std::string& current_folder() const { return current_folder_; }
-    std::string file(const std::string& name) const { return root_.file(name); }
-
-    // A copy of the mixer stand-in at `folder`\`name`; its record, when it runs, is `record`.
-    bool plant(const std::string& folder, const std::string& name) const {
-        return CopyFileA(built_program("qzmixer.exe").c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
-    }
-    static std::string record(const std::string& folder) { return folder + "\\qzmixer-commands.log"; }
-
-    // Runs the copied program in `mode` with QZ_COMMAND = `command`, in the current folder;
-    // its exit code, or -1000.
-    long run(const char* mode, const std::string& command) const {
-        ChangedVariable given("QZ_COMMAND", command);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION started{};
-        std::string line = "\"" + program() + "\" " + mode;
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, current_folder_.c_str(),
-                            &startup, &started)) {
-            return -1000;
-        }
-        qz::UniqueHandle process(started.hProcess);
-        qz::UniqueHandle thread(started.hThread);
-        if (WaitForSingleObject(process.get(), LongWait) != WAIT_OBJECT_0) return -1000;
-        DWORD code = 0;
-        GetExitCodeProcess(process.get(), &code);
-        return static_cast<long>(code);
-    }
-
-private:
-    std::string program() const { return program_folder_ + "\\qz_system_child.exe"; }
-
-    ScratchFolder root_{"planted 程序"};
-    std::string program_folder_ = root_.file("程序 folder");
-    std::string current_folder_ = root_.file("current 目录");
-    bool copied_ = false;
-};
-
+// The system layer in a program of its own (qz_system_child.exe), with a cmd.exe planted
+// beside it or in its current folder (planted_programs.h).
 TEST(CommandProcessorLine, RunsTheSystemsCommandProcessorNeverOnePlantedOnTheWay) {
     for (bool beside_program : {true, false}) {
         SCOPED_TRACE(beside_program ? "cmd.exe planted beside the program" : "cmd.exe planted in the current folder");
-        PlantedPrograms planted;
+        PlantedPrograms planted("qz_system_child.exe");
         ASSERT_TRUE(planted.ready());
         const std::string folder = beside_program ? planted.program_folder() : planted.current_folder();
-        ASSERT_TRUE(planted.plant(folder, "cmd.exe"));
+        ASSERT_TRUE(PlantedPrograms::plant(folder, "cmd.exe"));
         const std::string output = planted.file("ran.txt");
         EXPECT_EQ(planted.run("processor-line", "echo ran>\"" + output + "\""), 0);
         EXPECT_EQ(read_text_file(output), "ran\r\n") << "the real command processor ran the command";
-        EXPECT_FALSE(file_exists(PlantedPrograms::record(folder))) << read_text_file(PlantedPrograms::record(folder));
+        EXPECT_EQ(PlantedPrograms::record(folder), "") << "the planted cmd.exe ran";
 
         // Named bare, the planted one runs: the check above can fail.
-        EXPECT_EQ(planted.run("line", "cmd /c echo bare>\"" + planted.file("bare.txt") + "\""), 0);
-        EXPECT_TRUE(file_exists(PlantedPrograms::record(folder)));
+        const std::string bare = "cmd /c echo bare>\"" + planted.file("bare.txt") + "\"";
+        EXPECT_EQ(planted.run("line", bare), 0);
+        EXPECT_EQ(PlantedPrograms::record(folder), bare + "\r\n");
         EXPECT_FALSE(file_exists(planted.file("bare.txt")));
     }
 }
