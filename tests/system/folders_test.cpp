@@ -123,7 +123,9 @@ TEST(PrivateFolder, TheSameForEveryThreadOfTheProcess) {
     EXPECT_EQ(qz::private_folder(), here);
 }
 
-// A folder held by HeldFolder cannot be renamed away while it is held.
+// A folder held by HeldFolder cannot be renamed away while it is held: the hold shares no
+// delete access, which a rename needs. (Windows also refuses to rename a folder above a held
+// one; Wine renames those, so that part is not looked at here.)
 bool can_be_renamed(const std::string& folder) {
     const std::string moved = folder + " moved";
     if (!MoveFileA(folder.c_str(), moved.c_str())) return false;
