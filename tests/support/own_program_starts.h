@@ -14,6 +14,7 @@ class OwnProgramStarts {
 public:
     // Starts the recording (once per process) and notes where this observer's part begins.
     OwnProgramStarts();
+    // The hook is set and this program's import of CreateProcessA leads to the recorder.
     bool recording() const { return recording_; }
     // Every command line given to CreateProcessA since this observer was made, in order (each
     // cut at 511 bytes).
