@@ -1,8 +1,9 @@
 // The install procedure on test machines, with the real device console tool run through
-// cmd. Every run of the tool records its arguments, its bitness and the bitness of the
-// command processor that started it: a 64-bit cmd under the 32-bit program shows that WOW64
-// redirection was off for that run.
+// cmd. Every run of the tool records its arguments, its bitness and the bitness and file of
+// the command processor that started it: a 64-bit cmd under the 32-bit program shows that
+// WOW64 redirection was off for that run, and the file that it was the system's own.
 #include "driver_installation.h"
+#include "own_program_starts.h"
 #include "pci_fixture.h"
 #include "system_operations.h"
 #include "wine_test_support.h"
@@ -25,10 +26,27 @@ std::string built_block(const std::string& file) {
                                               : "driver\\" + platform() + "\\" + file);
 }
 
-std::string app_data() { return qz::special_folder_path(qz::SpecialFolder::AppData); }
+// Where the tool and the package are written: the program's private folder, the same for
+// every call in this process. (Wine keeps no access list on it, so the tests can plant and
+// hold files there as an administrator's other process could.)
+std::string private_folder() {
+    static const std::string folder = qz::private_folder();
+    return folder;
+}
+
+std::string system_folder() {
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, length);
+}
+
+bool same_path(const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
 
 void remove_written_files() {
-    for (const char* file : WrittenFiles) DeleteFileA((app_data() + file).c_str());
+    for (const char* file : WrittenFiles) DeleteFileA((private_folder() + file).c_str());
 }
 
 // The tool's runs, as "<arguments>" after checking that each ran with the bitness of the
@@ -50,7 +68,7 @@ public:
             size_t bar = line.find(" | ");
             EXPECT_EQ(line.substr(bar, expected_tail.size()), expected_tail) << line;
             std::string parent = line.substr(bar + expected_tail.size());
-            EXPECT_EQ(parent.substr(parent.size() - 8), "\\cmd.exe") << line;
+            EXPECT_TRUE(same_path(parent, system_folder() + "\\cmd.exe")) << line << " (not the system's cmd)";
             result.push_back(line.substr(0, bar));
         }
         return result;
@@ -69,12 +87,13 @@ std::string processor_of_cmd() {
 }
 
 void expect_written_blocks_and_paths() {
+    ASSERT_FALSE(private_folder().empty());
     for (const char* file : WrittenFiles) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(read_file(app_data() + file), read_file(built_block(file)));
+        EXPECT_EQ(read_file(private_folder() + file), read_file(built_block(file)));
     }
-    EXPECT_EQ(qz::DeviceToolPath, app_data() + "devcon.exe");
-    EXPECT_EQ(qz::DriverInfPath, app_data() + "qz.inf");
+    EXPECT_EQ(qz::DeviceToolPath, private_folder() + "devcon.exe");
+    EXPECT_EQ(qz::DriverInfPath, private_folder() + "qz.inf");
 }
 
 struct InstallCase {
@@ -108,7 +127,7 @@ TEST(InstallDriver, EndsForItsReasonAfterTheRunsItNeeds) {
         EXPECT_EQ(qz::install_driver(), c.result);
         std::vector<std::string> expected = c.commands;
         for (std::string& command : expected) {
-            if (command == "update") command = "update " + app_data() + "qz.inf " + c.update_id;
+            if (command == "update") command = "update " + private_folder() + "qz.inf " + c.update_id;
         }
         EXPECT_EQ(runs.commands(), expected);
         EXPECT_EQ(pci_device_description(pci_card(c.card)->instance_id), c.description_after);
@@ -123,7 +142,7 @@ TEST(InstallDriver, AToolThatCannotBeWrittenEndsBeforeAnyRun) {
     remove_written_files();
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
-    std::string tool = app_data() + "devcon.exe";
+    std::string tool = private_folder() + "devcon.exe";
     // Another process's handle that shares nothing keeps the file from being written.
     qz::UniqueHandle held(CreateFileA(tool.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ASSERT_TRUE(held);
@@ -135,7 +154,7 @@ TEST(InstallDriver, AToolThatCannotBeWrittenEndsBeforeAnyRun) {
     EXPECT_EQ(runs.commands(), std::vector<std::string>());
     EXPECT_EQ(qz::DeviceToolPath, "before");
     EXPECT_EQ(qz::DriverInfPath, "before");
-    EXPECT_FALSE(file_exists(app_data() + "qz.inf"));
+    EXPECT_FALSE(file_exists(private_folder() + "qz.inf"));
     EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
 }
 
@@ -143,7 +162,7 @@ TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("other-1102"));
     ASSERT_EQ(qz::install_driver(), qz::NoSupportedDevice);
-    for (const char* file : WrittenFiles) write_file(app_data() + file, "left from before");
+    for (const char* file : WrittenFiles) write_file(private_folder() + file, "left from before");
     qz::DeviceToolPath = "C:\\elsewhere\\devcon.exe";
     qz::DriverInfPath = "C:\\elsewhere\\qz.inf";
     ToolRuns runs;
@@ -152,8 +171,9 @@ TEST(InstallDriver, ASecondRunWritesTheFilesAndPathsAfresh) {
     expect_written_blocks_and_paths();
 }
 
-// A driver package planted in the application-data folder and held open, so that the
-// installer cannot write its own: it is never handed to the tool.
+// A driver package planted in the private folder and held open, so that the installer cannot
+// write its own: it is never handed to the tool. (On Windows only administrators could put it
+// there; the hold is the second line that still stands when one did.)
 TEST(InstallDriver, APlantedPackageIsNeverApplied) {
     remove_written_files();
     PciDevices devices;
@@ -164,8 +184,8 @@ TEST(InstallDriver, APlantedPackageIsNeverApplied) {
         planted.replace(at, 10, "qZ PLANTED");
     }
     ASSERT_NE(planted, std::string(inf.begin(), inf.end()));
-    write_file(app_data() + "qz.inf", planted);
-    FixtureProcess holder("hold \"" + app_data() + "qz.inf\"");
+    write_file(private_folder() + "qz.inf", planted);
+    FixtureProcess holder("hold \"" + private_folder() + "qz.inf\"");
     ASSERT_TRUE(holder.in_place());
     ToolRuns runs;
     EXPECT_EQ(qz::install_driver(), qz::ToolNotWritten);
@@ -173,8 +193,9 @@ TEST(InstallDriver, APlantedPackageIsNeverApplied) {
     EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
 }
 
-// Another program replaces the tool in the application-data folder whenever it can. Only the
-// installer's own tool may run: a run is either the real tool (recorded by it) or none.
+// Another program replaces the tool in the private folder whenever it can (Windows would let
+// only administrators' programs write there). Only the installer's own tool may run: a run is
+// either the real tool (recorded by it) or none.
 TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
     remove_written_files();
     PciDevices devices;
@@ -183,12 +204,12 @@ TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
     // The mixer stand-in records each start beside the file it was started from.
     const std::string substitute = substitute_folder.file("substitute.exe");
     ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), substitute.c_str(), FALSE));
-    const std::string substitute_record = app_data() + "qzmixer-commands.log";
+    const std::string substitute_record = private_folder() + "qzmixer-commands.log";
     DeleteFileA(substitute_record.c_str());
     ToolRuns runs;
     qz::DriverInstallResult result;
     {
-        FixtureProcess replacer("keep-replacing \"" + substitute + "\" \"" + app_data() + "devcon.exe\"");
+        FixtureProcess replacer("keep-replacing \"" + substitute + "\" \"" + private_folder() + "devcon.exe\"");
         ASSERT_TRUE(replacer.in_place());
         result = qz::install_driver();
     }
@@ -196,13 +217,13 @@ TEST(InstallDriver, AToolReplacedBehindTheInstallersBackNeverRuns) {
     EXPECT_TRUE(result == qz::Installed || result == qz::ToolNotWritten) << result;
     if (result == qz::Installed) {
         EXPECT_EQ(runs.commands(), (std::vector<std::string>{"rescan", "rescan",
-                                                             "update " + app_data() + "qz.inf PCI\\VEN_1102&DEV_0002&CC_040100",
+                                                             "update " + private_folder() + "qz.inf PCI\\VEN_1102&DEV_0002&CC_040100",
                                                              "rescan"}));
     } else {
         EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
     }
     // Once the tool has run for the last time it is let go.
-    EXPECT_TRUE(DeleteFileA((app_data() + "devcon.exe").c_str()) || !file_exists(app_data() + "devcon.exe"));
+    EXPECT_TRUE(DeleteFileA((private_folder() + "devcon.exe").c_str()) || !file_exists(private_folder() + "devcon.exe"));
 }
 
 // Points the current user's application-data folder somewhere else for one test.
@@ -222,19 +243,33 @@ private:
     StoredValue saved_;
 };
 
-TEST(InstallDriver, WorksFromAnApplicationDataFolderWithABlank) {
-    AppDataFolder folder("C:\\qz user\\App Data");
-    ASSERT_EQ(app_data(), "C:\\qz user\\App Data\\");
+// The tool and the package once went to the application-data folder, whose path may hold
+// blanks; with it pointed at such a folder nothing goes there now. The private folder's path
+// holds no blank under Wine, so the tool's own record (its arguments as cmd split them) can
+// no longer show a lost pair of quotes: the command lines handed to CreateProcessA show them,
+// each naming the system's command processor by its full path.
+TEST(InstallDriver, TheApplicationDataFolderIsNotUsedAndEveryPathIsQuoted) {
+    const std::string app_data = "C:\\qz user\\App Data";
+    AppDataFolder folder(app_data);
+    ASSERT_EQ(qz::special_folder_path(qz::SpecialFolder::AppData), app_data + "\\");
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k2.5"));
     ToolRuns runs;
+    OwnProgramStarts starts;
+    ASSERT_TRUE(starts.recording());
     EXPECT_EQ(qz::install_driver(), qz::Installed);
-    EXPECT_EQ(runs.commands(),
-              (std::vector<std::string>{"rescan", "rescan",
-                                        "update C:\\qz user\\App Data\\qz.inf PCI\\VEN_1102&DEV_0008&CC_040100",
-                                        "rescan"}));
+    const std::string update = "update " + private_folder() + "qz.inf PCI\\VEN_1102&DEV_0008&CC_040100";
+    EXPECT_EQ(runs.commands(), (std::vector<std::string>{"rescan", "rescan", update, "rescan"}));
     EXPECT_EQ(pci_device_description(pci_card("emu10k2.5")->instance_id), "qZ EMU10K2.5 Audio (WDM)");
     expect_written_blocks_and_paths();
+    for (const char* file : WrittenFiles) EXPECT_FALSE(file_exists(app_data + "\\" + file)) << file;
+
+    const std::string processor = "\"" + system_folder() + "\\cmd.exe\" /c ";
+    const std::string tool = "\"" + private_folder() + "devcon.exe\"";
+    const std::string rescan_line = processor + "\"" + tool + " rescan\"";
+    const std::string update_line = processor + "\"" + tool + " update \"" + private_folder() +
+                                    "qz.inf\" \"PCI\\VEN_1102&DEV_0008&CC_040100\"\"";
+    EXPECT_EQ(starts.command_lines(), (std::vector<std::string>{rescan_line, rescan_line, update_line, rescan_line}));
 }
 
 }  // namespace

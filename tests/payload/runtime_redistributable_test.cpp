@@ -1,8 +1,10 @@
 // The run-time redistributable step, with the stand-in redistributable: it is written to the
-// application-data folder and started with /q only when neither product key exists.
+// program's private folder and started with /q only when neither product key exists.
 // Runs in a private prefix: it moves the application-data folder and writes HKEY_CLASSES_ROOT.
 #include "blob_vcredist_x86.h"
+#include "own_program_starts.h"
 #include "runtime_redistributable.h"
+#include "system_operations.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +15,9 @@ namespace {
 
 const std::string ProductKey1 = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
 const std::string ProductKey2 = "Installer\\Products\\6E815EB96CCE9A53884E7857C57002F0";
-// An application-data folder with a blank: started unquoted, Windows would run C:\qz.exe.
+// The application-data folder, where the program once went, pointed at a folder with a blank:
+// nothing of the step may land there now.
 const std::string AppDataFolder = "C:\\qz app 数据\\Roaming";
-const std::string PlantedProgram = "C:\\qz.exe";
-const std::string PlantedLog = "C:\\qzmixer-commands.log";
 
 // The stand-in is started without waiting for its end: its record comes when it comes.
 StoredValue wait_for_product_name(const std::string& key_path) {
@@ -28,37 +29,38 @@ StoredValue wait_for_product_name(const std::string& key_path) {
 class RuntimeRedistributable : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(folder_.empty()) << "the private folder could not be made";
         CreateDirectoryA("C:\\qz app 数据", nullptr);
         CreateDirectoryA(AppDataFolder.c_str(), nullptr);
         ASSERT_TRUE(set_user_folder("AppData", AppDataFolder));
         delete_tree(HKEY_CLASSES_ROOT, ProductKey1);
         delete_tree(HKEY_CLASSES_ROOT, ProductKey2);
         DeleteFileA(program.c_str());
-        DeleteFileA(PlantedLog.c_str());
-        ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), PlantedProgram.c_str(), FALSE));
+        DeleteFileA(app_data_program.c_str());
     }
-    void TearDown() override {
-        DeleteFileA(PlantedProgram.c_str());
-        DeleteFileA(PlantedLog.c_str());
-    }
-    std::string program = AppDataFolder + "\\vcredist_x86.exe";
+    const std::string folder_ = qz::private_folder();
+    std::string program = folder_ + "vcredist_x86.exe";
+    std::string app_data_program = AppDataFolder + "\\vcredist_x86.exe";
 };
 
 TEST_F(RuntimeRedistributable, MissingRuntimeIsWrittenAndStartedQuietly) {
+    OwnProgramStarts starts;
+    ASSERT_TRUE(starts.recording());
     qz::ensure_vc2008_runtime();
     auto block = qz::blobs::vcredist_x86();
     EXPECT_EQ(read_file(program), Bytes(block.begin(), block.end()));
     EXPECT_EQ(read_file(program), read_file(built_program("vcredist_x86.exe")));
+    EXPECT_FALSE(file_exists(app_data_program)) << "the user's application-data folder is not used";
     // The stand-in records the product only when started with /q.
     StoredValue name = wait_for_product_name(ProductKey1);
     EXPECT_TRUE(name.exists);
     EXPECT_EQ(name.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(name.data, text_with_zero("Visual C++ 2008 run-time x86 (qZ stand-in)"));
-    EXPECT_FALSE(file_exists(PlantedLog)) << "the path was not quoted";
-
-    // The planted program is what an unquoted start runs: the check above can fail.
-    run_and_wait(program + " /q");
-    EXPECT_TRUE(file_exists(PlantedLog));
+    // The private folder's path holds no blank under Wine, so an unquoted start would run the
+    // right program here all the same (the application-data folder with a blank, where an
+    // unquoted start once ran C:\qz.exe, is no longer used). What the step asked for is seen
+    // on the command line it handed CreateProcessA: the program's path in quotes.
+    EXPECT_EQ(starts.command_lines(), std::vector<std::string>{"\"" + program + "\" /q"});
 }
 
 TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
@@ -66,10 +68,13 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
         delete_tree(HKEY_CLASSES_ROOT, ProductKey1);
         delete_tree(HKEY_CLASSES_ROOT, ProductKey2);
         ASSERT_TRUE(write_text(HKEY_CLASSES_ROOT, installed, "ProductName", "installed before"));
+        OwnProgramStarts starts;
+        ASSERT_TRUE(starts.recording());
         qz::ensure_vc2008_runtime();
         // Nothing is waited for here: SetUp removed any earlier copy of the program, and the
         // step did not write one, so there is nothing it could have started.
         EXPECT_FALSE(file_exists(program)) << installed;
+        EXPECT_EQ(starts.command_lines(), std::vector<std::string>()) << installed;
         EXPECT_EQ(read_value(HKEY_CLASSES_ROOT, installed, "ProductName").data, text_with_zero("installed before"))
             << installed;
         EXPECT_EQ(key_exists(HKEY_CLASSES_ROOT, ProductKey1), installed == ProductKey1) << installed;
@@ -77,10 +82,12 @@ TEST_F(RuntimeRedistributable, EitherProductKeyMeansNeitherWrittenNorRun) {
 }
 
 // Someone else's program at the redistributable's name, held open so that the installer's
-// write fails, is never run with the installer's rights.
+// write fails, is never run with the installer's rights. On Windows only administrators can
+// put a file into the private folder; Wine keeps no access list on it, so the test can play
+// one who got there, and the step must still run only its own bytes.
 TEST_F(RuntimeRedistributable, APlantedProgramIsNeverRun) {
     ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), program.c_str(), FALSE));
-    const std::string planted_record = AppDataFolder + "\\qzmixer-commands.log";
+    const std::string planted_record = folder_ + "qzmixer-commands.log";
     DeleteFileA(planted_record.c_str());
     FixtureProcess holder("hold \"" + program + "\"");
     ASSERT_TRUE(holder.in_place());

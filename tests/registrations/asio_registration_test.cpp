@@ -1,6 +1,7 @@
 // The ASIO registration runs regsvr32 on the stand-in libraries, whose registration records
 // which build ran, under which command processor, in which order. A registration that was
 // not silent would wait on its message box and never return.
+#include "planted_programs.h"
 #include "registrations.h"
 #include "registrations_fixture.h"
 #include "wine_test_support.h"
@@ -56,6 +57,58 @@ TEST_F(AsioTest, EachLibraryRegisteredByItsOwnBitness) {
     // Redirection is in force again for this thread.
     EXPECT_EQ(system_kernel32_machine(), before);
     EXPECT_EQ(before, IMAGE_FILE_MACHINE_I386);
+}
+
+std::string system_folder() {
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, length);
+}
+
+// The registration in a program of its own (qz_registrations_child.exe), with a cmd.exe and
+// a regsvr32.exe planted beside it or in its current folder (planted_programs.h): only the
+// system's own run, each library still by the regsvr32 of its bitness.
+TEST_F(AsioTest, NeverRunsACommandProcessorOrRegsvr32PlantedOnTheWay) {
+    add_x64_library();
+    const std::string expected_runs = harness_arch() == "win64" ? "x86 parent=x86;x64 parent=x64;" : "x86 parent=x86;";
+    const std::string bare_cmd = "cmd /c regsvr32 /S \"" + x86_dll() + "\"";
+    struct Case {
+        const char* where;
+        bool beside_program;
+        // Lines that do run the planted programs: the checks below can fail.
+        std::vector<std::string> reaching_the_planted;
+    } cases[] = {
+        {"beside the program", true, {bare_cmd, "regsvr32 /S \"" + x86_dll() + "\""}},
+        {"in the current folder", false,
+         {bare_cmd, "\"" + system_folder() + "\\cmd.exe\" /c regsvr32 /S \"" + x86_dll() + "\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        delete_tree(HKEY_CURRENT_USER, TraceKey);
+        PlantedPrograms planted("qz_registrations_child.exe");
+        ASSERT_TRUE(planted.ready());
+        const std::string folder = c.beside_program ? planted.program_folder() : planted.current_folder();
+        ASSERT_TRUE(PlantedPrograms::plant(folder, "cmd.exe"));
+        ASSERT_TRUE(PlantedPrograms::plant(folder, "regsvr32.exe"));
+        EXPECT_EQ(planted.run("asio \"" + x86_dll() + "\" \"" + x64_dll() + "\""), 0);
+        EXPECT_EQ(trace("runs"), expected_runs);
+        EXPECT_EQ(PlantedPrograms::record(folder), "") << "a planted program ran";
+
+        delete_tree(HKEY_CURRENT_USER, TraceKey);
+        DeleteFileA((folder + "\\qzmixer-commands.log").c_str());
+        for (const std::string& line : c.reaching_the_planted) EXPECT_EQ(planted.run("line", line), 0) << line;
+        // One record line per start. A planted window program that cmd started may still be
+        // running when cmd has ended.
+        auto starts = [&] {
+            const std::string record = PlantedPrograms::record(folder);
+            std::size_t lines = 0;
+            for (std::size_t at = 0; (at = record.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+            return lines;
+        };
+        EXPECT_TRUE(eventually([&] { return starts() == c.reaching_the_planted.size(); }))
+            << PlantedPrograms::record(folder);
+        EXPECT_EQ(trace("runs"), "(none)");
+    }
 }
 
 TEST_F(AsioTest, AMissingX64LibraryPassesSilently) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <objbase.h>
+#include <shlguid.h>
+#include <shobjidl.h>
 
 using namespace qztest;
 
@@ -130,6 +132,27 @@ TEST(CopyFile, ReplacesAnExistingDestination) {
     EXPECT_FALSE(file_exists(folder.file("other")));
 }
 
+// The destination lies in a folder of the user's (the desktop): a hard link that someone put
+// at its name leads to a file elsewhere, which the user may not write but the installer may.
+// The copy goes into a new file; the linked file keeps its bytes.
+TEST(CopyFile, NeverCopiesThroughAHardLinkAtTheDestinationsName) {
+    ScratchFolder folder("copy-file-link");
+    ASSERT_TRUE(CreateDirectoryA(folder.file("protected").c_str(), nullptr));
+    const std::string protected_file = folder.file("protected\\system.ini");
+    write_file(protected_file, "protected");
+    const std::string destination = folder.file("效果下载.url");
+    ASSERT_TRUE(CreateHardLinkA(destination.c_str(), protected_file.c_str(), nullptr));
+    ASSERT_EQ(read_file(destination), bytes_of("protected")) << "the link leads to the protected file";
+    write_file(folder.file("source.url"), "[InternetShortcut]\r\nURL=http://example.invalid/\r\n");
+
+    EXPECT_TRUE(qz::copy_file(folder.file("source.url"), destination));
+    EXPECT_EQ(read_file(protected_file), bytes_of("protected"));
+    EXPECT_EQ(read_file(destination), read_file(folder.file("source.url")));
+    // A new file: changing it leaves the other alone.
+    write_file(destination, "changed");
+    EXPECT_EQ(read_file(protected_file), bytes_of("protected"));
+}
+
 TEST(CreateDirectory, OneNewFolderWhoseParentExists) {
     ScratchFolder folder("create-directory");
     EXPECT_TRUE(qz::create_directory(folder.file("基础效果")));
@@ -160,10 +183,52 @@ TEST_F(CreateShortcut, LinkExtensionOnlyWhenTheNameHasNoFullStop) {
     for (const Case& c : cases) {
         ASSERT_TRUE(qz::create_shortcut(c.given, target, qz::Text("qZ mixer"))) << c.given;
         ASSERT_TRUE(file_exists(c.saved)) << c.saved;
-        EXPECT_EQ(read_shell_link(c.saved), (ShellLink{target, "qZ mixer", "", "", SW_SHOW})) << c.saved;
+        EXPECT_EQ(read_shell_link(c.saved), (qztest::ShellLink{target, "qZ mixer", "", "", SW_SHOW})) << c.saved;
     }
     EXPECT_FALSE(file_exists(folder.file("dir.with.dots\\plain.lnk")));
     EXPECT_FALSE(qz::create_shortcut(folder.file("missing\\x.lnk"), target));
+}
+
+// The bytes that IPersistFile::Save writes for a link with what create_shortcut sets.
+Bytes link_saved_by_the_shell(const std::string& file, const std::string& target, const std::string& description,
+                              const std::string& arguments) {
+    qz::ComPtr<IShellLinkA> link;
+    qz::ComPtr<IPersistFile> saver;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.put_void())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, saver.put_void()))) {
+        return {};
+    }
+    link->SetPath(target.c_str());
+    link->SetShowCmd(SW_SHOW);
+    link->SetDescription(description.c_str());
+    link->SetArguments(arguments.c_str());
+    const int length = MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide.data(), length);
+    if (FAILED(saver->Save(wide.c_str(), TRUE))) return {};
+    return read_file(file);
+}
+
+// A shortcut goes to the desktop or the start menu, the user's to write: a hard link at its
+// name must not send the link's bytes into the file it leads to. What is written is the same
+// link as the shell's own save to a file writes, byte for byte.
+TEST_F(CreateShortcut, NeverWritesThroughAHardLinkAtItsNameAndSavesWhatTheShellSaves) {
+    ScratchFolder folder("shortcut-link");
+    ASSERT_TRUE(CreateDirectoryA(folder.file("protected").c_str(), nullptr));
+    const std::string protected_file = folder.file("protected\\boot.ini");
+    write_file(protected_file, "protected");
+    const std::string shortcut = folder.file("qzmixer.lnk");
+    ASSERT_TRUE(CreateHardLinkA(shortcut.c_str(), protected_file.c_str(), nullptr)) << GetLastError();
+    const std::string target = built_program("qz_test_child.exe");
+
+    ASSERT_TRUE(qz::create_shortcut(shortcut, target, qz::Text("qZ 混音台"), qz::Text("/start")));
+    EXPECT_EQ(read_file(protected_file), bytes_of("protected"));
+    EXPECT_EQ(read_shell_link(shortcut), (qztest::ShellLink{target, "qZ 混音台", "/start", "", SW_SHOW}));
+    const Bytes expected = link_saved_by_the_shell(folder.file("saved by the shell.lnk"), target, "qZ 混音台", "/start");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(read_file(shortcut), expected);
+    write_file(shortcut, "changed");
+    EXPECT_EQ(read_file(protected_file), bytes_of("protected")) << "a new file, not the linked one";
 }
 
 TEST(ShellExecute, OpensAProgramWithTheOpenVerbAndTheDefaultVerb) {

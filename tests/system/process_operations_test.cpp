@@ -1,4 +1,6 @@
-// Command-line runs, the environment and the sleep, with a child program of our own.
+// Command-line runs, programs of the system folder, the environment and the sleep, with child
+// programs of our own.
+#include "planted_programs.h"
 #include "system_operations.h"
 #include "wine_test_support.h"
 
@@ -9,6 +11,12 @@ using namespace qztest;
 namespace {
 
 std::string child() { return quoted_program("qz_test_child.exe"); }
+
+std::string system_folder() {
+    char folder[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, length);
+}
 
 TEST(RunCommandLine, WaitingRunBlocksUntilTheChildEnds) {
     ScratchFolder folder("run-wait");
@@ -79,6 +87,50 @@ TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
 TEST(RunCommandLine, AProgramThatCannotStartGivesFalse) {
     EXPECT_FALSE(qz::run_command_line("C:\\no\\such\\program.exe", true, qz::ShowMode::Hidden));
     EXPECT_FALSE(qz::run_command_line("", false));
+}
+
+TEST(SystemProgram, NamesTheProgramInTheSystemFolderInQuotes) {
+    const std::string folder = system_folder();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        std::string given, expected;
+    } cases[] = {
+        {qz::system_program("cmd.exe"), "\"" + folder + "\\cmd.exe\""},
+        {qz::system_program("regsvr32.exe"), "\"" + folder + "\\regsvr32.exe\""},
+        {qz::command_processor_line("echo 安装 \"C:\\a b\""), "\"" + folder + "\\cmd.exe\" /c echo 安装 \"C:\\a b\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.given, c.expected);
+    EXPECT_TRUE(file_exists(folder + "\\cmd.exe")) << "the path names the real program";
+    if (running_on_64bit_windows()) {
+        // The same path names the 64-bit folder while redirection is off (platform_test sees
+        // that the 64-bit command processor starts then).
+        qz::set_wow64_redirection(0);
+        const std::string without_redirection = qz::system_program("cmd.exe");
+        qz::set_wow64_redirection(1);
+        EXPECT_EQ(without_redirection, "\"" + folder + "\\cmd.exe\"");
+    }
+}
+
+// The system layer in a program of its own (qz_system_child.exe), with a cmd.exe planted
+// beside it or in its current folder (planted_programs.h).
+TEST(CommandProcessorLine, RunsTheSystemsCommandProcessorNeverOnePlantedOnTheWay) {
+    for (bool beside_program : {true, false}) {
+        SCOPED_TRACE(beside_program ? "cmd.exe planted beside the program" : "cmd.exe planted in the current folder");
+        PlantedPrograms planted("qz_system_child.exe");
+        ASSERT_TRUE(planted.ready());
+        const std::string folder = beside_program ? planted.program_folder() : planted.current_folder();
+        ASSERT_TRUE(PlantedPrograms::plant(folder, "cmd.exe"));
+        const std::string output = planted.file("ran.txt");
+        EXPECT_EQ(planted.run("processor-line", "echo ran>\"" + output + "\""), 0);
+        EXPECT_EQ(read_text_file(output), "ran\r\n") << "the real command processor ran the command";
+        EXPECT_EQ(PlantedPrograms::record(folder), "") << "the planted cmd.exe ran";
+
+        // Named bare, the planted one runs: the check above can fail.
+        const std::string bare = "cmd /c echo bare>\"" + planted.file("bare.txt") + "\"";
+        EXPECT_EQ(planted.run("line", bare), 0);
+        EXPECT_EQ(PlantedPrograms::record(folder), bare + "\r\n");
+        EXPECT_FALSE(file_exists(planted.file("bare.txt")));
+    }
 }
 
 TEST(ReadEnvironmentVariable, ValueOrEmpty) {

@@ -3,10 +3,12 @@
 // shell links.
 #include "copy_folder.h"
 #include "install_directory.h"
+#include "registrations_fixture.h"
 #include "uninstall_entry_and_shortcuts.h"
 #include "system_operations.h"
 #include "shell_link_reader.h"
 #include "test_handles.h"
+#include "unix_symlink.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +90,14 @@ protected:
     ShellLink mixer_link() const { return {install_ + "\\qzmixer.exe", "qZ", "", "", SW_SHOW}; }
     ShellLink uninstaller_link() const { return {install_ + "\\uninst.exe", "qZ", "", "", SW_SHOW}; }
 
-    void run_step() {
-        qz::write_uninstall_entry_and_shortcuts(install_ + "\\uninst.exe", install_ + "\\qzsetup.exe");
+    bool run_step() {
+        return qz::write_uninstall_entry_and_shortcuts(install_ + "\\uninst.exe", install_ + "\\qzsetup.exe");
     }
 };
 
 TEST_F(UninstallEntryAndShortcuts, WritesTheEntryShortcutsAndDesktopCopies) {
     unpack_payload("");
-    run_step();
+    EXPECT_TRUE(run_step());
 
     const std::pair<const char*, std::string> values[] = {
         {"DisplayName", "qZ-Audio-driver 5.10.0.3552"},
@@ -138,7 +140,7 @@ TEST_F(UninstallEntryAndShortcuts, WritesTheEntryShortcutsAndDesktopCopies) {
 
 TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsersFiles) {
     unpack_payload(" first");
-    run_step();
+    ASSERT_TRUE(run_step());
     // Between the runs: the user adds a file to the desktop copy, something spoils the links
     // and an entry value, and the next installation brings newer payload files.
     write_file(desktop_ + "\\基础效果\\我的效果.qz", "the user's own");
@@ -146,7 +148,7 @@ TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsers
     write_file(start_menu_folder_ + "\\Uninstall.lnk", "not a link");
     ASSERT_TRUE(qz::write_registry_value(qz::RootLocalMachine, UninstallKey + "\\DisplayVersion", std::int32_t{7}));
     unpack_payload(" second");
-    run_step();
+    EXPECT_TRUE(run_step());
 
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayVersion"),
               (StoredValue{true, REG_SZ, text_with_zero("q5.10.0.3552")}));
@@ -167,7 +169,7 @@ TEST_F(UninstallEntryAndShortcuts, ASecondRunReplacesWhatItWroteAndKeepsTheUsers
 
 TEST_F(UninstallEntryAndShortcuts, WithoutAPayloadTheEntryAndStartMenuFolderStillComeButNoCopies) {
     // Nothing unpacked; the caller hands empty paths (written as empty values).
-    qz::write_uninstall_entry_and_shortcuts("", "");
+    EXPECT_TRUE(qz::write_uninstall_entry_and_shortcuts("", ""));
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), (StoredValue{true, REG_SZ, {0}}));
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayIcon"), (StoredValue{true, REG_SZ, {0}}));
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "Publisher").data, text_with_zero("qZ Project"));
@@ -179,8 +181,48 @@ TEST_F(UninstallEntryAndShortcuts, WithoutAPayloadTheEntryAndStartMenuFolderStil
     EXPECT_FALSE(file_exists(desktop_ + "\\效果下载.url"));
 }
 
+// Without an entry Windows would list no way to remove what the step points at: when its
+// values are refused, nothing after them is written.
+TEST_F(UninstallEntryAndShortcuts, ARefusedEntryValueEndsTheStepBeforeAnythingElse) {
+    unpack_payload("");
+    ASSERT_TRUE(make_write_refusing_key(HKEY_LOCAL_MACHINE, UninstallKey));
+    EXPECT_FALSE(run_step());
+    EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, UninstallKey), std::vector<std::string>());
+    EXPECT_EQ(folder_entries(desktop_), std::vector<std::string>()) << "no shortcut, no desktop copies";
+    EXPECT_FALSE(folder_exists(start_menu_folder_));
+}
+
+// The desktop is the user's, and may be a link to another folder by the user's own choice:
+// the step writes into the folder it leads to. The step's own folders there (the start-menu
+// folder, the desktop copy of the basic effects) are never written through a link standing at
+// their name: under Wine the link cannot be removed, so those items are left out, and the
+// folders the links lead to keep what they held.
+TEST_F(UninstallEntryAndShortcuts, FollowsADesktopLinkButNeverWritesThroughALinkAtItsOwnFolders) {
+    unpack_payload("");
+    const std::string real_desktop = root_.file("真的 桌面");
+    const std::string elsewhere = root_.file("elsewhere");
+    ASSERT_TRUE(CreateDirectoryA(real_desktop.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    write_file(elsewhere + "\\protected.txt", "protected");
+    ASSERT_TRUE(RemoveDirectoryA(desktop_.c_str()));
+    UnixSymlink desktop_link(real_desktop, desktop_);
+    UnixSymlink copy_link(elsewhere, real_desktop + "\\基础效果");
+    UnixSymlink menu_link(elsewhere, start_menu_folder_);
+    ASSERT_TRUE(desktop_link.made() && copy_link.made() && menu_link.made());
+
+    EXPECT_TRUE(run_step());
+    EXPECT_EQ(folder_entries(elsewhere), std::vector<std::string>{"protected.txt"});
+    EXPECT_EQ(read_file(elsewhere + "\\protected.txt"), bytes_of("protected"));
+    // The rest still happens, in the folder the desktop leads to.
+    EXPECT_EQ(read_shell_link(real_desktop + "\\qzmixer.lnk"), mixer_link());
+    EXPECT_EQ(read_file(real_desktop + "\\效果下载.url"), bytes_of(Payload[3].content));
+    EXPECT_EQ(folder_entries(real_desktop), (std::vector<std::string>{"qzmixer.lnk", "基础效果", "效果下载.url"}));
+    EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, "Publisher").data, text_with_zero("qZ Project"));
+}
+
+// The copy needs no COM on the calling thread (the scripting runtime's file-system object is
+// no longer used).
 TEST(CopyFolder, CopiesNestedContentsAndLeavesAMissingSourceAlone) {
-    CoInitialize(nullptr);
     ScratchFolder root("copy 文件夹");
     const std::string source = root.file("基础效果");
     ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
@@ -195,7 +237,37 @@ TEST(CopyFolder, CopiesNestedContentsAndLeavesAMissingSourceAlone) {
 
     qz::copy_folder(root.file("不存在"), root.file("无"));
     EXPECT_FALSE(folder_exists(root.file("无")));
-    CoUninitialize();
+}
+
+// A folder link at the destination's name, or at a subfolder's, leads to someone else's
+// folder: nothing is written into it. Under Wine the link cannot be removed, so that folder's
+// part of the copy is left out; the rest is copied.
+TEST(CopyFolder, NeverWritesThroughAFolderLink) {
+    ScratchFolder root("copy 链接");
+    const std::string source = root.file("基础效果");
+    ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((source + "\\子 目录").c_str(), nullptr));
+    write_file(source + "\\5.1效果.qz", "five one");
+    write_file(source + "\\子 目录\\深.txt", "deep");
+    const std::string protected_folder = root.file("protected");
+    ASSERT_TRUE(CreateDirectoryA(protected_folder.c_str(), nullptr));
+    write_file(protected_folder + "\\5.1效果.qz", "protected");
+
+    {
+        UnixSymlink link(protected_folder, root.file("副本"));
+        ASSERT_TRUE(link.made());
+        qz::copy_folder(source, root.file("副本"));
+        EXPECT_EQ(folder_entries(protected_folder), std::vector<std::string>{"5.1效果.qz"});
+        EXPECT_EQ(read_file(protected_folder + "\\5.1效果.qz"), bytes_of("protected"));
+    }
+
+    ASSERT_TRUE(CreateDirectoryA(root.file("部分").c_str(), nullptr));
+    UnixSymlink sublink(protected_folder, root.file("部分\\子 目录"));
+    ASSERT_TRUE(sublink.made());
+    qz::copy_folder(source, root.file("部分"));
+    EXPECT_EQ(read_file(root.file("部分\\5.1效果.qz")), bytes_of("five one"));
+    EXPECT_EQ(folder_entries(protected_folder), std::vector<std::string>{"5.1效果.qz"});
+    EXPECT_EQ(read_file(protected_folder + "\\5.1效果.qz"), bytes_of("protected"));
 }
 
 }  // namespace

@@ -304,4 +304,104 @@ TEST(UnzipToFolder, RefusesEntriesThatLeadOutOfTheFolder) {
     }
 }
 
+// The archive as the installer unpacks it: from the file it wrote and holds open, never
+// opened again by its name, which another process could have pointed at another archive
+// meanwhile. (The test's hold lets the name be renamed away; the installer's does not.)
+TEST(UnzipToFolder, UnpacksTheHeldFileEvenWhenItsNameNowLeadsToAnotherArchive) {
+    ScratchFolder scratch("持有 句柄");
+    const std::string archive = scratch.file("qZ Audio Driver.temp");
+    ASSERT_TRUE(CopyFileA(fixture("tree.zip").c_str(), archive.c_str(), FALSE));
+    qz::UniqueHandle held(CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(MoveFileA(archive.c_str(), scratch.file("moved away").c_str()));
+    ASSERT_TRUE(CopyFileA(fixture("no-parent.zip").c_str(), archive.c_str(), FALSE));
+
+    Recorder recorder;
+    qz::UnzipFailure failure;
+    EXPECT_EQ(qz::UnzipToFolder(recorder.component(), held.get(), scratch.file("目标"), &failure), 1);
+    EXPECT_EQ(recorder.events, TreeEvents);
+    for (const auto& name : TreeFiles) expect_file_as_in_tree(scratch.file("目标"), name);
+    EXPECT_FALSE(file_exists(scratch.file("目标\\a.txt"))) << "the archive now at the name was unpacked";
+    EXPECT_EQ(failure.target, "");
+    EXPECT_EQ(failure.error, static_cast<DWORD>(ERROR_SUCCESS));
+    // The caller's handle is still its own, and still reads the whole archive.
+    LARGE_INTEGER size{};
+    EXPECT_TRUE(GetFileSizeEx(held.get(), &size));
+    EXPECT_EQ(static_cast<std::size_t>(size.QuadPart), read_file(fixture("tree.zip")).size());
+
+    // Opened by its name, the other archive is what is unpacked: the check above can fail.
+    EXPECT_EQ(qz::UnzipToFolder({}, archive, scratch.file("by name")), 0);
+    EXPECT_TRUE(file_exists(scratch.file("by name\\a.txt")));
+}
+
+TEST(UnzipToFolder, NoHeldArchiveOrNoFolderGivesMinusOne) {
+    ScratchFolder scratch("无 句柄");
+    qz::UniqueHandle held(CreateFileA(fixture("tree.zip").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    struct Case {
+        const char* what;
+        HANDLE archive;
+        std::string folder;
+        std::vector<int> events;
+    } cases[] = {
+        {"no handle", nullptr, scratch.file("目标"), {0}},
+        {"an invalid handle", INVALID_HANDLE_VALUE, scratch.file("目标"), {0}},
+        {"no folder", held.get(), "", {}},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        EXPECT_EQ(qz::UnzipToFolder(recorder.component(), c.archive, c.folder), -1) << c.what;
+        EXPECT_EQ(recorder.events, c.events) << c.what;
+    }
+    EXPECT_FALSE(folder_exists(scratch.file("目标")));
+}
+
+// What stopped an unpacking: the path that could not be written and Windows's error for it,
+// which tells the installer whether another program has a file of an earlier installation
+// open (the mixer starts at every logon).
+TEST(UnzipToFolder, AFailureNamesTheTargetAndTheError) {
+    ScratchFolder scratch("失败 原因");
+    const std::string busy_folder = scratch.file("占用");
+    ASSERT_TRUE(CreateDirectoryA(busy_folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((busy_folder + "\\文件夹 甲").c_str(), nullptr));
+    write_file(busy_folder + "\\文件夹 甲\\数据.bin", "held open");
+    FixtureProcess holder("hold \"" + busy_folder + "\\文件夹 甲\\数据.bin\"");
+    ASSERT_TRUE(holder.in_place());
+    const std::string folder_in_place = scratch.file("文件夹 占位");
+    ASSERT_TRUE(CreateDirectoryA(folder_in_place.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((folder_in_place + "\\末尾.txt").c_str(), nullptr));
+    write_file(scratch.file("一个文件"), "x");
+
+    struct Case {
+        const char* what;
+        const char* archive;
+        std::string folder;
+        std::string target;
+        DWORD error;
+    } cases[] = {
+        {"an entry held open by another program", "tree.zip", busy_folder,
+         busy_folder + "\\文件夹 甲\\数据.bin", ERROR_SHARING_VIOLATION},
+        {"a folder where a file goes", "tree.zip", folder_in_place, folder_in_place + "\\末尾.txt",
+         ERROR_ACCESS_DENIED},
+        {"a destination below a file", "tree.zip", scratch.file("一个文件\\目标"), scratch.file("一个文件\\目标"),
+         ERROR_PATH_NOT_FOUND},
+        {"an entry leading out of the folder", "hostile-1.zip", scratch.file("目标"),
+         scratch.file("目标\\../逃出 1.txt"), ERROR_INVALID_NAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qz::UniqueHandle held(CreateFileA(fixture(c.archive).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        qz::UnzipFailure failure;
+        EXPECT_EQ(qz::UnzipToFolder({}, held.get(), c.folder, &failure), 0);
+        EXPECT_EQ(failure.target, c.target);
+        EXPECT_EQ(failure.error, c.error);
+    }
+    holder.end();
+    EXPECT_EQ(read_file(busy_folder + "\\文件夹 甲\\数据.bin"), bytes_of("held open"));
+}
+
 }  // namespace

@@ -131,6 +131,45 @@ TEST(WindowStates, TheFinishingEndsTheProgramWithTheGlobalsReleased) {
               std::string::npos) << record;
 }
 
+// The family's web page is handed to the shell with its scheme. A bare address such as
+// "www.example.com" is looked for as a file in the current folder first (the installer's own,
+// where a download lands beside whatever else was downloaded), and a program planted there
+// under that name would run with the installer's rights. The probe runs from a folder of its
+// own, with a copy of the mixer stand-in planted there under the bare address's name (which
+// records its start there); the scheme's handler of our own records the page's opening.
+TEST(InstallerLinks, TheFinishingOpensTheWebPageByItsSchemeNeverAFileBesideTheInstaller) {
+    const std::string page = qz::links::WebPage;
+    const std::size_t scheme_end = page.find("://");
+    EXPECT_NE(scheme_end, std::string::npos) << page;
+    ScratchFolder folder("probe-web-page");
+    const std::string installer = folder.file("qz_installer_probe.exe");
+    ASSERT_TRUE(CopyFileA(built_program("qz_installer_probe.exe").c_str(), installer.c_str(), FALSE));
+    // The address without its scheme and the slash after it: "www.example.com".
+    std::string bare = scheme_end == std::string::npos ? page : page.substr(scheme_end + 3);
+    if (!bare.empty() && bare.back() == '/') bare.pop_back();
+    ASSERT_TRUE(CopyFileA(built_program("qzmixer.exe").c_str(), folder.file(bare).c_str(), FALSE));
+    const std::string planted_record = folder.file("qzmixer-commands.log");
+    SchemeHandler handler(page);
+    ASSERT_TRUE(handler.registered());
+    const std::string opened = folder.file("opened.txt");
+    ChangedVariable record_file("QZ_RECORD_FILE", opened);
+
+    InstallerWindow window(installer, probe_arguments(folder, "finishing"));
+    ASSERT_TRUE(window.ready());
+    EXPECT_EQ(window.wait(LongWait), 0);
+    // Whichever of the two the shell started writes its record when it comes.
+    ASSERT_TRUE(eventually([&] {
+        return read_text_file(opened).find("show: ") != std::string::npos || file_exists(planted_record);
+    })) << "neither the handler nor the planted program ran";
+    EXPECT_FALSE(file_exists(planted_record)) << read_text_file(planted_record);
+    EXPECT_NE(read_text_file(opened).find(" record \"" + page + "\"\r\n"), std::string::npos)
+        << read_text_file(opened);
+    const std::string record = read_text_file(folder.file("record.txt"));
+    EXPECT_NE(record.find("ShellExecuteA verb=none file=\"" + page + "\" parameters=none folder=\"\" show=1\r\n"),
+              std::string::npos)
+        << record;
+}
+
 // The two small buttons' calls to the shell, as the program makes them: the contact link with
 // the verb "open" and a hidden window, the shop address with no verb (its default) and a
 // normal window; no parameters, an empty working folder.
