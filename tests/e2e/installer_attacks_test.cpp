@@ -6,11 +6,17 @@
 // some entries, a registry key that refuses the registrations, and clicks queued while it
 // works. Nothing planted may ever be installed, run or applied, no write may land outside its
 // own file, and "安装完成" may only be said when everything was installed.
+#include "folder_repointer.h"
 #include "installer_e2e_fixture.h"
+#include "link_settings.h"
 #include "pci_fixture.h"
+#include "planted_programs.h"
 #include "run_timeline.h"
+#include "shell_link_reader.h"
+#include "linux_side.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using namespace e2e;
@@ -21,6 +27,14 @@ const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 
 std::string bytes_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The installer's autorun value: under the WOW6432Node path on 64-bit Windows, which names the
+// 32-bit view's key from the 64-bit view.
+std::string autorun_key() {
+    return running_on_64bit_windows() ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
+                                      : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+}
+REGSAM autorun_view() { return running_on_64bit_windows() ? KEY_WOW64_64KEY : 0; }
+
 // Nothing that points at the installation folder was written and no worker ran: no uninstall
 // entry, family tree, autorun value, associations, shortcuts or desktop copies, no program
 // started (`events`: what the recorder saw), no private folder made.
@@ -28,15 +42,19 @@ void expect_nothing_registered(const Places& places, const std::vector<WindowEve
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey, running_on_64bit_windows() ? KEY_WOW64_32KEY : 0));
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, "Software\\qZ"));
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz"));
-    const std::string run_key = running_on_64bit_windows()
-                                    ? "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"
-                                    : "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-    EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, run_key, "qZ Mixer", running_on_64bit_windows() ? KEY_WOW64_64KEY : 0)
-                     .exists);
+    EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, autorun_key(), "qZ Mixer", autorun_view()).exists);
     EXPECT_TRUE(tree_entries(places.desktop).empty());
     EXPECT_FALSE(folder_exists(places.programs + "\\qZ-Audio-driver"));
     EXPECT_EQ(started_command_lines(events), std::vector<std::string>{}) << "no worker ran";
     EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no worker ran";
+}
+
+// An extension key and the autorun value, as an earlier installation leaves them: the removal
+// of earlier registrations deletes both.
+void plant_earlier_registrations(const Places& places) {
+    ASSERT_TRUE(write_text(HKEY_CLASSES_ROOT, ".qz", "", "qZ.qz"));
+    ASSERT_TRUE(write_value(HKEY_LOCAL_MACHINE, autorun_key(), "qZ Mixer", REG_SZ,
+                            bytes_of("\"" + places.install + "\\qzmixer.exe\" --startup"), autorun_view()));
 }
 
 // Where a name leads: the file's volume and index (false when it cannot be opened).
@@ -100,6 +118,9 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
         ASSERT_TRUE(CreateDirectoryA(places_.install.c_str(), nullptr));
         planted = places_.install + "\\qzmixer.exe";
         planted_bytes = bytes_of("an earlier mixer, running");
+        // What that earlier installation registered: removed before the unpacking, so gone
+        // although the unpacking fails (expect_nothing_registered looks).
+        plant_earlier_registrations(places_);
         break;
     case Obstacle::DeepInstallationFolder: {
         // Wine gives a 32-bit program on 64-bit Windows its own "ProgramFiles" (the x86
@@ -140,7 +161,9 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     EXPECT_EQ(seen.text, message);
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
+    EXPECT_FALSE(seen.form_enabled) << "the box of the window's thread is modal for its window";
     expect_idle_again(window, recorder, "正在解压文件.....", -1);
+    EXPECT_TRUE(IsWindowEnabled(window.form())) << "and gives it back once closed";
     EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
     expect_nothing_registered(places_, recorder.events());
     if (c.obstacle == Obstacle::HeldArchive || c.obstacle == Obstacle::HeldTruncatedArchive) {
@@ -336,6 +359,263 @@ TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions)) << "one installation, once";
     EXPECT_EQ(started_command_lines(recorder.events()),
               expected_commands(private_folder_made(), {"rescan", "rescan", "rescan"}, {}));
+    EXPECT_EQ(window.close(), 0);
+}
+
+// The folders of the user's that the installer writes a file into and then uses it.
+enum class UserFolder { Temporary, AppData };
+
+struct RepointCase {
+    const char* name;
+    UserFolder folder;      // named by TEMP and TMP, or by the AppData shell folder
+    const char* file_name;  // the installer's file there, or where it once wrote it
+};
+void PrintTo(const RepointCase& c, std::ostream* out) { *out << c.name; }
+
+class FolderRepointed : public InstallerEndToEnd, public ::testing::WithParamInterface<RepointCase> {
+protected:
+    // What waits under the file's name in the folder the link is re-pointed to: another archive
+    // for the archive; a program that records its starts (the mixer stand-in) for a program;
+    // the package's INF giving the card another description for the INF.
+    static Bytes planted_file(const std::string& name) {
+        if (name == "qZ Audio Driver.temp") return read_file(built_program("unpack-fixtures\\tree.zip"));
+        if (name == "qz.inf") {
+            std::string inf = read_text_file(built_program(std::string("driver\\") +
+                                                           (running_on_64bit_windows() ? "x64" : "x86") + "\\qz.inf"));
+            for (std::size_t at; (at = inf.find("qZ EMU10K1")) != std::string::npos;) inf.replace(at, 10, "qZ PLANTED");
+            return bytes_of(inf);
+        }
+        return read_file(built_program("qzmixer.exe"));
+    }
+};
+
+// The temporary folder, or the application-data folder, is a folder link; right after the
+// installer has written its file there and read it back to check it, another process re-points
+// the link to a folder holding a planted file of that name. The installer unpacks the archive
+// it checked, from the file it holds, and runs and applies only what lies in its private
+// folder (it writes nothing into the application-data folder any more): nothing planted is
+// installed, run or applied, and the installation succeeds.
+TEST_P(FolderRepointed, AfterTheCheckChangesNothingThatIsUsed) {
+    const RepointCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    ScratchFolder root("e2e-repointed");
+    const std::string old_target = root.file("checked"), new_target = root.file("planted");
+    ASSERT_TRUE(CreateDirectoryA(old_target.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(new_target.c_str(), nullptr));
+    const Bytes planted = planted_file(c.file_name);
+    write_file(new_target + "\\" + c.file_name, bytes_text(planted));
+    FolderRepointer repointer(root.file("link"), old_target, new_target, c.file_name);
+    ASSERT_TRUE(repointer.in_place()) << repointer.log();
+
+    std::optional<ChangedVariable> temp, tmp;
+    if (c.folder == UserFolder::Temporary) {
+        temp.emplace("TEMP", root.file("link"));
+        tmp.emplace("TMP", root.file("link"));
+    } else {
+        use_app_data_folder(root.file("link"));
+    }
+    const std::string web_page_record = record_web_pages();
+    ProgramsStartedFromNow started;
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    temp.reset();
+    tmp.reset();
+    auto& [copy, window, recorder] = run;
+    MessageBoxSeen seen = install(window);
+    const std::string description = pci_device_description(pci_card("emu10k1")->instance_id);
+    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+    EXPECT_NE(description.find("qZ EMU10K1"), std::string::npos) << "the installer's own package was applied: " << description;
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+
+    EXPECT_FALSE(file_exists(new_target + "\\qzmixer-commands.log")) << "a planted program ran";
+    EXPECT_TRUE(read_file(new_target + "\\" + c.file_name) == planted) << "the planted file is left as it was";
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    const std::string private_folder = private_folder_made();
+    expect_runtime_installed(private_folder);
+    expect_driver_files(private_folder);
+    EXPECT_EQ(started_command_lines(recorder.events()),
+              expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                {settings_command("5.1效果.qz")}));
+    if (c.folder == UserFolder::Temporary) {
+        // The attack took place: the link was re-pointed after the check and before the use.
+        EXPECT_TRUE(repointer.repointed()) << repointer.log();
+        EXPECT_TRUE(read_file(old_target + "\\" + c.file_name) == read_file(build_folder() + "\\payload\\payload-archive.zip"));
+    } else {
+        EXPECT_EQ(tree_entries(old_target), std::vector<std::string>{}) << "the installer wrote into the application-data folder";
+        EXPECT_EQ(tree_entries(new_target), std::vector<std::string>{c.file_name});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checked, FolderRepointed,
+    ::testing::Values(RepointCase{"temporary_archive", UserFolder::Temporary, "qZ Audio Driver.temp"},
+                      RepointCase{"device_tool", UserFolder::AppData, "devcon.exe"},
+                      RepointCase{"runtime", UserFolder::AppData, "vcredist_x86.exe"},
+                      RepointCase{"driver_inf", UserFolder::AppData, "qz.inf"}),
+    [](const ::testing::TestParamInfo<RepointCase>& info) { return std::string(info.param.name); });
+
+// Programs named like the system's own beside the installer, in its folder, which is also the
+// current folder of every program it starts (a downloads folder, say): the command processor
+// and the registration tool it starts by name, and the family's web page as a bare address
+// (the shell looks for a file of that name there first). None of them runs: the installer
+// starts the system's own by their full paths and hands the shell a web address with its
+// scheme.
+TEST_F(InstallerEndToEnd, ProgramsPlantedBesideTheInstallerNeverRun) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    InstallerCopy copy;
+    const std::string beside = copy.program().substr(0, copy.program().find_last_of('\\'));
+    for (const char* name : {"cmd.exe", "regsvr32.exe", "www.example.com"}) {
+        ASSERT_TRUE(PlantedPrograms::plant(beside, name)) << name;
+    }
+    const std::string web_page_record = record_web_pages();
+    ProgramsStartedFromNow started;
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+    // The shell has handled the web page once its handler has recorded it (the handler is the
+    // shell's child, not the test's).
+    EXPECT_TRUE(eventually([&] { return read_text_file(web_page_record).find("show: ") != std::string::npos; }))
+        << "the web page was not opened as an address";
+    EXPECT_NE(read_text_file(web_page_record).find(std::string("\"") + qz::links::WebPage + "\""), std::string::npos)
+        << read_text_file(web_page_record);
+
+    EXPECT_EQ(PlantedPrograms::record(beside), "") << "a planted program ran";
+    const std::string private_folder = private_folder_made();
+    EXPECT_EQ(started_command_lines(recorder.events()),
+              expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                {settings_command("5.1效果.qz")}));
+    // The registrations ran: the real registration tool registered the library.
+    expect_registrations(places_);
+}
+
+// What another process of the user put at the names the installer writes on the desktop and
+// in the start menu.
+enum class UserLinks {
+    HardLinks,    // at every file name, leading to files only administrators may write
+    FolderLinks,  // at the desktop copy's and the start-menu folder's names, leading into the Windows folder
+};
+struct UserLinksCase {
+    const char* name;
+    UserLinks links;
+};
+void PrintTo(const UserLinksCase& c, std::ostream* out) { *out << c.name; }
+
+class LinksInTheUsersFolders : public InstallerEndToEnd, public ::testing::WithParamInterface<UserLinksCase> {};
+
+// The elevated writes into the user's desktop and start menu never go through a link: a file
+// is written new in place of a link at its name, so that the file behind stays as it was, and a
+// folder link at the name of a folder of the installer's own is removed as a link (Windows) or
+// the folder is left out (Wine cannot remove such a link), never written into. The
+// installation succeeds either way.
+TEST_P(LinksInTheUsersFolders, AreNeverWrittenThrough) {
+    const UserLinksCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    // Plays a folder that only administrators may write.
+    const std::string protected_folder = "C:\\windows\\qz-protected";
+    ASSERT_TRUE(CreateDirectoryA(protected_folder.c_str(), nullptr));
+    const std::string desktop_copy = places_.desktop + "\\基础效果";
+    const std::string menu = places_.programs + "\\qZ-Audio-driver";
+    std::vector<std::string> names, protected_files;
+    std::vector<std::unique_ptr<UnixSymlink>> folder_links;
+    if (c.links == UserLinks::HardLinks) {
+        ASSERT_TRUE(CreateDirectoryA(desktop_copy.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(menu.c_str(), nullptr));
+        names = {places_.desktop + "\\效果下载.url", places_.desktop + "\\qzmixer.lnk", desktop_copy + "\\presetfx.exe",
+                 desktop_copy + "\\5.1效果.qz",      menu + "\\qzmixer.lnk",           menu + "\\Uninstall.lnk"};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            protected_files.push_back(protected_folder + "\\protected-" + std::to_string(i));
+            write_file(protected_files.back(), "protected " + std::to_string(i));
+            ASSERT_TRUE(CreateHardLinkA(names[i].c_str(), protected_files[i].c_str(), nullptr)) << names[i];
+        }
+    } else {
+        names = {desktop_copy, menu};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            protected_files.push_back(protected_folder + "\\folder-" + std::to_string(i));
+            ASSERT_TRUE(CreateDirectoryA(protected_files[i].c_str(), nullptr));
+            write_file(protected_files[i] + "\\own.txt", "protected " + std::to_string(i));
+            folder_links.push_back(std::make_unique<UnixSymlink>(protected_files[i], names[i]));
+            ASSERT_TRUE(folder_links.back()->made()) << names[i];
+        }
+    }
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
+    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+
+    if (c.links == UserLinks::HardLinks) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(read_file(protected_files[i]), bytes_of("protected " + std::to_string(i))) << names[i];
+            EXPECT_FALSE(same_file(names[i], protected_files[i])) << names[i] << " still leads to the protected file";
+        }
+        expect_shortcuts_and_desktop_copies(places_);
+        return;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(tree_entries(protected_files[i]), std::vector<std::string>{"own.txt"}) << "written through " << names[i];
+        EXPECT_EQ(read_file(protected_files[i] + "\\own.txt"), bytes_of("protected " + std::to_string(i)));
+        // Windows removes such a link and makes the folder; Wine cannot remove it, and leaves
+        // the folder out.
+        const DWORD attributes = GetFileAttributesA(names[i].c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            EXPECT_FALSE(tree_entries(names[i]).empty()) << names[i] << ": the link removed, the folder made";
+        }
+    }
+    // What the links did not stand in the way of is there.
+    EXPECT_EQ(read_shell_link(places_.desktop + "\\qzmixer.lnk"),
+              (ShellLink{places_.install + "\\qzmixer.exe", "qZ", "", "", SW_SHOW}));
+    EXPECT_TRUE(read_file(places_.desktop + "\\效果下载.url") == read_file(places_.install + "\\效果下载.url"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, LinksInTheUsersFolders,
+    ::testing::Values(UserLinksCase{"hard_links", UserLinks::HardLinks}, UserLinksCase{"folder_links", UserLinks::FolderLinks}),
+    [](const ::testing::TestParamInfo<UserLinksCase>& info) { return std::string(info.param.name); });
+
+// The machine's uninstall list refuses the entry (its key is volatile, and so refuses lasting
+// subkeys): no "安装完成" without a way to remove the installation. The click ends with a message
+// in the window's thread, as a refused registration does; the unpacked files stay, nothing
+// after the entry is written, no worker starts, and a second click, once the list takes
+// entries again, installs.
+TEST_F(InstallerEndToEnd, ARefusedUninstallEntryStopsTheInstallation) {
+    const std::string uninstall_list = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    // This 32-bit test program sees the view that the 32-bit installer writes.
+    delete_tree(HKEY_LOCAL_MACHINE, uninstall_list);
+    ASSERT_TRUE(create_key(HKEY_LOCAL_MACHINE, uninstall_list, REG_OPTION_VOLATILE));
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    auto& [copy, window, recorder] = run;
+    MessageBoxSeen seen = install(window);
+    EXPECT_EQ(seen.text, "写入卸载信息失败");
+    EXPECT_TRUE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
+    EXPECT_FALSE(seen.form_enabled) << "the box of the window's thread is modal for its window";
+    expect_idle_again(window, recorder, "正在解压文件.....");
+    EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
+    expect_installation_folder(places_, {});
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, uninstall_list + "\\qZ-Audio-driver"));
+    EXPECT_EQ(tree_entries(places_.desktop), std::vector<std::string>{}) << "nothing after the entry";
+    EXPECT_FALSE(folder_exists(places_.programs + "\\qZ-Audio-driver"));
+    EXPECT_EQ(started_command_lines(recorder.events()), std::vector<std::string>{}) << "no worker ran";
+    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no worker ran";
+
+    delete_tree(HKEY_LOCAL_MACHINE, uninstall_list);
+    ASSERT_TRUE(create_key(HKEY_LOCAL_MACHINE, uninstall_list));
+    MessageBoxSeen second = install(window);
+    EXPECT_EQ(second.text, "未检出到可用的设备");
+    expect_idle_again(window, recorder);
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
     EXPECT_EQ(window.close(), 0);
 }
 

@@ -128,6 +128,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
     EXPECT_FALSE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
+    EXPECT_TRUE(seen.form_enabled) << "the worker's box leaves the window as it was";
 
     EXPECT_EQ(window.wait(120000), 0) << "exit code (the run-time's setup is still held: not waited for)";
     hold.release();
@@ -232,6 +233,7 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     EXPECT_EQ(seen.text, expected);
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
+    EXPECT_TRUE(seen.form_enabled) << "the worker's box leaves the window as it was";
     expect_idle_again(window, recorder);
     EXPECT_TRUE(window.shown(ids::LicenceView));
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));

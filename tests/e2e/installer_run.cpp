@@ -79,6 +79,8 @@ MessageBoxSeen answer_message_box(const InstallerWindow& window, DWORD timeout_m
     seen.text = message_box_text(box);
     seen.error_icon = message_box_icon(box) != nullptr;
     seen.owned = GetWindow(box, GW_OWNER) != nullptr;
+    // The box's thread disables its windows before the box is made.
+    seen.form_enabled = IsWindowEnabled(window.form()) != FALSE;
     if (!screenshot.empty()) save_window_picture(window, screenshot);
     press_message_box_ok(box);
     eventually([&] { return !IsWindow(box); }, 30000);

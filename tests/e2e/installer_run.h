@@ -67,6 +67,9 @@ struct MessageBoxSeen {
     std::string text;
     bool error_icon = false;
     bool owned = false;  // the box has an owner window
+    // The installer's window took input while the box was up. A box of the window's thread is
+    // modal for that thread's windows; one of the worker thread leaves the window enabled.
+    bool form_enabled = false;
 };
 // Waits for the box, reads it, takes `screenshot` of the window (when given) while the box
 // is open, and presses OK.

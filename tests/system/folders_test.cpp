@@ -2,7 +2,7 @@
 // that the program holds while it writes into them, through links as Wine shows them.
 #include "system_operations.h"
 #include "test_handles.h"
-#include "unix_symlink.h"
+#include "linux_side.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>

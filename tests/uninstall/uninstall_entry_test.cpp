@@ -8,7 +8,7 @@
 #include "system_operations.h"
 #include "shell_link_reader.h"
 #include "test_handles.h"
-#include "unix_symlink.h"
+#include "linux_side.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>

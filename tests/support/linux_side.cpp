@@ -1,4 +1,4 @@
-#include "unix_symlink.h"
+#include "linux_side.h"
 
 #include <windows.h>
 
@@ -9,8 +9,21 @@ namespace qztest {
 
 namespace {
 
-// The Linux path of a Windows path (ANSI, GBK under the tests' code page), through kernel32's
-// export for it; empty outside Wine or when there is none.
+bool spawn_linux_program(std::initializer_list<std::string> arguments, bool wait) {
+    using Spawn = LONG(CDECL*)(char* const*, int);
+    static const auto spawn = reinterpret_cast<Spawn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!spawn) return false;
+    std::vector<std::string> texts(arguments);
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return spawn(argv.data(), wait ? 1 : 0) == 0;
+}
+
+}  // namespace
+
+// Through kernel32's export for it.
 std::string unix_path(const std::string& windows_path) {
     using ToUnix = char*(CDECL*)(const wchar_t*);
     static const auto to_unix = reinterpret_cast<ToUnix>(
@@ -27,21 +40,13 @@ std::string unix_path(const std::string& windows_path) {
     return result;
 }
 
-// Runs a Linux program with `arguments` and waits for its end, through ntdll's way for Wine's
-// own programs to do so; true when it ended with exit code 0.
 bool run_linux_program(std::initializer_list<std::string> arguments) {
-    using Spawn = LONG(CDECL*)(char* const*, int);
-    static const auto spawn = reinterpret_cast<Spawn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
-    if (!spawn) return false;
-    std::vector<std::string> texts(arguments);
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    return spawn(argv.data(), 1) == 0;
+    return spawn_linux_program(arguments, true);
 }
 
-}  // namespace
+bool start_linux_program(std::initializer_list<std::string> arguments) {
+    return spawn_linux_program(arguments, false);
+}
 
 bool make_unix_symlink(const std::string& target, const std::string& link) {
     const std::string from = unix_path(target);
