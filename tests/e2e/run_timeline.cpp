@@ -122,9 +122,14 @@ void expect_busy_state_entered(const std::vector<WindowEvent>& events, std::size
         {WindowEvent::Hidden, ids::InstallButton, ""}, {WindowEvent::Shown, ids::StatusLine, ""},
         {WindowEvent::TextSet, ids::StatusLine, "正在解压文件....."},
     };
-    ASSERT_GE(events.size(), from + std::size(busy)) << describe(events);
+    // Each change repaints the window at once: the paints come between the changes.
+    std::vector<WindowEvent> changes;
+    for (std::size_t i = from; i < events.size(); ++i) {
+        if (events[i].kind != WindowEvent::Painted) changes.push_back(events[i]);
+    }
+    ASSERT_GE(changes.size(), std::size(busy)) << describe(events);
     for (std::size_t i = 0; i < std::size(busy); ++i) {
-        const WindowEvent& seen = events[from + i];
+        const WindowEvent& seen = changes[i];
         EXPECT_TRUE(seen.kind == busy[i].kind && seen.control_id == busy[i].control_id && seen.text == busy[i].text)
             << "change " << i << " of the busy state\n" << describe(events);
     }
@@ -138,16 +143,28 @@ void expect_unpacking_progress(const std::vector<WindowEvent>& events) {
     expected.push_back(100);
     std::vector<int> positions;
     std::vector<std::size_t> unpainted;  // positions set while the bar's earlier one was not on screen
+    std::vector<int> paints;             // the bar's paints after each position was set, before the next
     for (const WindowEvent& event : events) {
         if (event.kind == WindowEvent::PositionSet && event.control_id == ids::ProgressBar) {
             if (!event.bar_painted) unpainted.push_back(positions.size());
             positions.push_back(event.position);
+            paints.push_back(0);
+        } else if (event.kind == WindowEvent::Painted && event.control_id == ids::ProgressBar && !paints.empty()) {
+            ++paints.back();
         }
     }
     EXPECT_EQ(positions, expected);
     EXPECT_EQ(unpainted, std::vector<std::size_t>{})
         << "the window's thread unpacks without a message loop: each position must be painted "
            "before the next entry is unpacked";
+    // Painted when the position changes, and only then: a position set again, as most entries
+    // of the archive do, costs no painting. (The bar starts at 0, its position when shown.)
+    std::vector<std::size_t> painted_wrongly;
+    for (std::size_t i = 0; i < positions.size() && i < paints.size(); ++i) {
+        const bool changed = positions[i] != (i == 0 ? 0 : positions[i - 1]);
+        if ((paints[i] > 0) != changed) painted_wrongly.push_back(i);
+    }
+    EXPECT_EQ(painted_wrongly, std::vector<std::size_t>{}) << describe(events);
 }
 
 void expect_registration_steps_under_their_captions(const std::vector<WindowEvent>& events) {

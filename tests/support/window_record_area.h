@@ -22,6 +22,7 @@ enum Kind : std::int32_t {
     ProgramStarted = 5,  // the program called CreateProcessA
     ShellOpened = 6,     // the program called ShellExecuteA
     CallReturned = 7,    // the call of record `control_id` (a ProgramStarted or ShellOpened) returned
+    Painted = 8,         // WM_PAINT reached a progress bar (a child window that had a position set)
 };
 
 constexpr UINT SetPositionMessage = WM_USER + 2;

@@ -107,13 +107,13 @@ bool WindowRecorder::wait_for_text(int control_id, const std::string& text, DWOR
 }
 
 std::string describe(const std::vector<WindowEvent>& events) {
-    static const char* const kinds[] = {"?", "text", "shown", "hidden", "position", "started", "opened"};
+    static const char* const kinds[] = {"?", "text", "shown", "hidden", "position", "started", "opened", "?", "painted"};
     std::string listing;
     for (const WindowEvent& event : events) {
         char line[96];
         std::snprintf(line, sizeof(line), "%9.1f ms  %-8s %d",
                       milliseconds_between(events.front().time, event.time),
-                      kinds[event.kind >= 1 && event.kind <= 6 ? event.kind : 0], event.control_id);
+                      kinds[event.kind >= 1 && event.kind <= 8 ? event.kind : 0], event.control_id);
         listing += line;
         switch (event.kind) {
         case WindowEvent::TextSet:

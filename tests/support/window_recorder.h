@@ -7,7 +7,10 @@
 //     the window shown or hidden (WM_WINDOWPOSCHANGED that shows or hides it: only a change
 //     of the state, and sent once the new state can be read),
 //     a progress bar's position set (WM_USER + 2), with whether the bar's earlier state had
-//     been painted by then (no part of it waiting to be painted);
+//     been painted by then (no part of it waiting to be painted),
+//     a progress bar painted at the thread's own request (a sent WM_PAINT, as RedrawWindow
+//     and UpdateWindow send it; painting done from the message loop is not seen), once the
+//     bar has had a position set;
 //   on any thread of the program, each call of its own CreateProcessA and ShellExecuteA, when
 //   it was made and when it returned (the started program may take long to come up, and the
 //   call itself may take long).
@@ -29,7 +32,7 @@
 namespace qztest {
 
 struct WindowEvent {
-    enum Kind { TextSet = 1, Shown, Hidden, PositionSet, ProgramStarted, ShellOpened };
+    enum Kind { TextSet = 1, Shown, Hidden, PositionSet, ProgramStarted, ShellOpened, Painted = 8 };
     Kind kind;
     int control_id;            // the child window's id; 0 for ProgramStarted and ShellOpened
     std::int64_t time;         // wall clock, 100-ns units since 1601 (as FILETIME)

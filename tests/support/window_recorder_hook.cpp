@@ -162,6 +162,27 @@ void start_recording() {
         redirect_import("shell32.dll", "ShellExecuteA", reinterpret_cast<void*>(&noted_shell_execute)));
 }
 
+// The windows that have had a progress bar's position set, as far as there is room; touched
+// on the recorded window's thread only.
+HWND progress_bars[8] = {};
+
+bool is_progress_bar(HWND window) {
+    for (HWND bar : progress_bars) {
+        if (bar == window) return true;
+    }
+    return false;
+}
+
+void note_progress_bar(HWND window) {
+    if (is_progress_bar(window)) return;
+    for (HWND& bar : progress_bars) {
+        if (!bar) {
+            bar = window;
+            return;
+        }
+    }
+}
+
 void record(const CWPSTRUCT& message) {
     if (!(GetWindowLongA(message.hwnd, GWL_STYLE) & WS_CHILD)) return;
     Record entry{};
@@ -184,7 +205,15 @@ void record(const CWPSTRUCT& message) {
         }
         break;
     }
+    case WM_PAINT:
+        // Painting that the window's thread asks for at once (the units repaint while it
+        // unpacks with no message loop) is sent; painting left to the message loop is not seen.
+        // Only progress bars' paints are noted: the others would come between every change.
+        if (!is_progress_bar(message.hwnd)) return;
+        entry.kind = Painted;
+        break;
     case SetPositionMessage: {
+        note_progress_bar(message.hwnd);
         entry.kind = PositionSet;
         entry.value = static_cast<std::int32_t>(message.wParam);
         RECT waiting{};
