@@ -228,9 +228,7 @@ TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
-    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    install_successfully(window);
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(read_file(protected_files[i]), bytes_of("protected " + std::to_string(i))) << names[i];
     }
@@ -254,7 +252,6 @@ TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
 TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
-    const std::string instance = pci_card("emu10k1")->instance_id;
     // The planted programs are copies of the mixer stand-in, which records any start of its
     // own in qzmixer-commands.log beside itself.
     const Bytes planted_program = read_file(built_program("qzmixer.exe"));
@@ -277,13 +274,9 @@ TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
-    const std::string description = pci_device_description(instance);
-    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
-    EXPECT_FALSE(seen.error_icon);
+    const std::string description = install_successfully(window);
     EXPECT_NE(description.find("qZ EMU10K1"), std::string::npos) << "the installer's own package was applied: " << description;
     EXPECT_EQ(description.find("PLANTED"), std::string::npos) << "the planted package was applied: " << description;
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
 
     const std::vector<std::string> lines = started_command_lines(recorder.events());
     for (const std::string& line : lines) {
@@ -422,11 +415,8 @@ TEST_P(FolderRepointed, AfterTheCheckChangesNothingThatIsUsed) {
     temp.reset();
     tmp.reset();
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
-    const std::string description = pci_device_description(pci_card("emu10k1")->instance_id);
-    EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+    const std::string description = install_successfully(window);
     EXPECT_NE(description.find("qZ EMU10K1"), std::string::npos) << "the installer's own package was applied: " << description;
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
     EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
 
     EXPECT_FALSE(file_exists(new_target + "\\qzmixer-commands.log")) << "a planted program ran";
@@ -476,9 +466,7 @@ TEST_F(InstallerEndToEnd, ProgramsPlantedBesideTheInstallerNeverRun) {
     ASSERT_TRUE(window.ready());
     WindowRecorder recorder(window.form());
     ASSERT_TRUE(recorder.attached());
-    MessageBoxSeen seen = install(window);
-    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    install_successfully(window);
     EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
     // The shell has handled the web page once its handler has recorded it (the handler is the
     // shell's child, not the test's).
@@ -549,9 +537,7 @@ TEST_P(LinksInTheUsersFolders, AreNeverWrittenThrough) {
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
-    EXPECT_EQ(seen.text, "安装完成：" + pci_device_description(pci_card("emu10k1")->instance_id) + " 祝你使用愉快");
-    EXPECT_EQ(window.wait(120000), 0) << "exit code";
+    install_successfully(window);
 
     if (c.links == UserLinks::HardLinks) {
         for (std::size_t i = 0; i < names.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "installation_checks.h"
 #include "installer_run.h"
 #include "installer_window_driver.h"
+#include "pci_fixture.h"
 #include "unit_ids.h"
 #include "window_recorder.h"
 #include "wine_test_support.h"
@@ -119,6 +120,18 @@ protected:
     MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
         post_click(window, ids::InstallButton);
         return answer_message_box(window, InstallationTimeoutMs, screenshot);
+    }
+
+    // Clicks the install button on a machine whose one card is `card` and expects success: the
+    // completion message, with no icon, names the description that the card carries now, and
+    // the program ends with 0. Gives that description.
+    std::string install_successfully(InstallerWindow& window, const char* card = "emu10k1") {
+        MessageBoxSeen seen = install(window);
+        const std::string description = pci_device_description(pci_card(card)->instance_id);
+        EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
+        EXPECT_FALSE(seen.error_icon);
+        EXPECT_EQ(window.wait(120000), 0) << "exit code";
+        return description;
     }
 
     void expect_busy(const InstallerWindow& window) {

@@ -1,5 +1,6 @@
 #include "own_program_starts.h"
 
+#include "import_slot.h"
 #include "test_handles.h"
 #include "window_recorder.h"
 
@@ -14,28 +15,9 @@ namespace {
 // Whether this program's import of CreateProcessA leads somewhere else than kernel32's
 // function by now: the recorder's library has pointed it at its noting wrapper.
 bool create_process_redirected() {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const ULONG_PTR* slot = import_slot("kernel32.dll", "CreateProcessA");
     const auto real = reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateProcessA"));
-    if (!imports.VirtualAddress || !real) return false;
-    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
-         ++module) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), "kernel32.dll") != 0 ||
-            !module->OriginalFirstThunk) {
-            continue;
-        }
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (lstrcmpA(reinterpret_cast<const char*>(name->Name), "CreateProcessA") == 0) {
-                return slots->u1.Function != real;
-            }
-        }
-    }
-    return false;
+    return slot && real && *slot != real;
 }
 
 // The recorder of this process, made at the first use and kept to the end: once its library

@@ -7,6 +7,7 @@
 // At its first call it also redirects the program's own imports of CreateProcessA and
 // ShellExecuteA through noting wrappers, so that the moment the program asks for another
 // program (before that program's start-up, which may take long) lies on the same record.
+#include "import_slot.h"
 #include "win32_handles.h"
 #include "window_record_area.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace qztest::window_record;
+using qztest::import_slot;
 
 // The area and event of this process, opened at the first call and kept until the process
 // ends: the hooked thread may get messages up to its last moment.
@@ -72,30 +74,14 @@ void copy_text(Record& entry, const char* text) {
 // The program's own import of `function` from `library` pointed at `replacement`; the
 // function it called before, or null when the program does not import it.
 void* redirect_import(const char* library, const char* function, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return nullptr;
-    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
-         ++module) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), library) != 0 || !module->OriginalFirstThunk) {
-            continue;
-        }
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (lstrcmpA(reinterpret_cast<const char*>(name->Name), function) != 0) continue;
-            DWORD protection = 0;
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection);
-            void* original = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
-            return original;
-        }
-    }
-    return nullptr;
+    ULONG_PTR* slot = import_slot(library, function);
+    if (!slot) return nullptr;
+    DWORD protection = 0;
+    VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection);
+    void* original = reinterpret_cast<void*>(*slot);
+    *slot = reinterpret_cast<ULONG_PTR>(replacement);
+    VirtualProtect(slot, sizeof(*slot), protection, &protection);
+    return original;
 }
 
 using CreateProcessAFunction = BOOL(WINAPI*)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
