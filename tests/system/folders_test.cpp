@@ -159,7 +159,9 @@ TEST(HeldFolder, OpenHoldsTheFolderAndGivesThePathItsHandleResolvesTo) {
         const qz::HeldFolder held = qz::HeldFolder::open(c.given);
         EXPECT_EQ(static_cast<bool>(held), !c.resolved.empty());
         EXPECT_TRUE(same_path(held.path(), c.resolved)) << held.path();
-        if (held) EXPECT_FALSE(can_be_renamed(real)) << "renamed while held";
+        if (held) {
+            EXPECT_FALSE(can_be_renamed(real)) << "renamed while held";
+        }
     }
     EXPECT_TRUE(can_be_renamed(real)) << "let go at the end of the hold";
 }
