@@ -66,6 +66,9 @@ inline bool close_key(HKEY key) { return RegCloseKey(key) == ERROR_SUCCESS; }
 // An open registry key. Predefined root keys are never put into one.
 using RegKey = UniqueResource<HKEY, &close_key>;
 
+// A file search (FindFirstFile), which fails with INVALID_HANDLE_VALUE.
+using FindHandle = UniqueResource<HANDLE, &FindClose, &valid_handle>;
+
 // A GDI object (pen, brush, font, bitmap).
 using GdiObject = UniqueResource<HGDIOBJ, &DeleteObject>;
 

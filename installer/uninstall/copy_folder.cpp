@@ -5,12 +5,6 @@
 
 namespace qz {
 
-namespace {
-
-using FindHandle = UniqueResource<HANDLE, &FindClose, &valid_handle>;
-
-}  // namespace
-
 void copy_folder(const Text& source_folder, const Text& destination_folder) {
     // The source lies in the installation folder, which only administrators can write.
     const Text source = source_folder + "\\";

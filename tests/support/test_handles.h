@@ -8,8 +8,7 @@
 
 namespace qztest {
 
-// A file search (FindFirstFile), which fails with INVALID_HANDLE_VALUE.
-using FindHandle = qz::UniqueResource<HANDLE, &FindClose, &qz::valid_handle>;
+using qz::FindHandle;
 // A loaded library.
 using LoadedModule = qz::UniqueResource<HMODULE, &FreeLibrary>;
 // A window the test made itself.
