@@ -1,4 +1,5 @@
 #include "system_operations.h"
+#include "held_folder.h"
 #include "win32_handles.h"
 
 #include <shlobj.h>
@@ -37,9 +38,6 @@ Text special_folder_path(SpecialFolder folder) {
         break;
     case SpecialFolder::Programs:
         resolved = SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_PROGRAMS, FALSE);
-        break;
-    case SpecialFolder::AppData:
-        resolved = SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_APPDATA, FALSE);
         break;
     case SpecialFolder::Temp: {
         DWORD length = GetTempPathA(MAX_PATH, buffer);
@@ -106,9 +104,9 @@ UniqueHandle write_and_hold_file(const Text& path, std::initializer_list<ByteBlo
 }
 
 bool copy_file(const Text& source, const Text& destination) {
-    if (!clear_name(destination)) return false;
-    // Failing when the name is taken: a link put there after the delete is never copied into.
-    return CopyFileA(source.c_str(), destination.c_str(), TRUE) != FALSE;
+    const std::size_t slash = gbk_last_backslash(destination);
+    if (slash == Text::npos) return false;
+    return HeldFolder::open(destination.substr(0, slash + 1)).copy_file(destination.substr(slash + 1), source);
 }
 
 bool create_directory(const Text& path) {

@@ -1,4 +1,5 @@
 #include "system_operations.h"
+#include "held_folder.h"
 #include "win32_handles.h"
 
 #include <objidl.h>
@@ -31,36 +32,48 @@ std::vector<std::uint8_t> saved_link(IPersistStream& link) {
     return copy;
 }
 
-}  // namespace
-
-bool create_shortcut(const Text& shortcut_file, const Text& target,
-                     const std::optional<Text>& description, const std::optional<Text>& arguments,
-                     const std::optional<Text>& working_folder) {
+// The bytes of a link that starts `target` with show command 5 (SW_SHOW) and what else is
+// given; empty when the link could not be made. The link saves itself into memory, not to its
+// file: saving to a file writes through whatever stands at the name, a link to someone else's
+// file included.
+std::vector<std::uint8_t> link_bytes(const Text& target, const std::optional<Text>& description,
+                                     const std::optional<Text>& arguments, const std::optional<Text>& working_folder) {
     ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                link.put_void()))) {
-        return false;
-    }
-    // The link saves itself into memory, not to its file: saving to a file writes through
-    // whatever stands at the name, a link to someone else's file included.
     ComPtr<IPersistStream> stream_form;
-    if (FAILED(link->QueryInterface(IID_IPersistStream, stream_form.put_void()))) return false;
-
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                link.put_void())) ||
+        FAILED(link->QueryInterface(IID_IPersistStream, stream_form.put_void()))) {
+        return {};
+    }
     link->SetPath(target.c_str());
     link->SetShowCmd(SW_SHOW);
     if (description) link->SetDescription(description->c_str());
     if (arguments) link->SetArguments(arguments->c_str());
     if (working_folder) link->SetWorkingDirectory(working_folder->c_str());
+    return saved_link(*stream_form.get());
+}
 
-    // A name without any full stop gets the link extension; any full stop, also one in a
-    // folder name, counts as an extension already given.
-    Text name = shortcut_file;
-    if (name.find('.') == Text::npos) {
-        name += ".lnk";
-        if (name.size() >= MAX_PATH) return false;
-    }
-    const std::vector<std::uint8_t> bytes = saved_link(*stream_form.get());
+// A name without any full stop gets the link extension; any full stop, also one in a folder
+// name, counts as an extension already given.
+Text link_file_name(const Text& name) {
+    return name.find('.') == Text::npos ? name + ".lnk" : name;
+}
+
+}  // namespace
+
+bool create_shortcut(const Text& shortcut_file, const Text& target,
+                     const std::optional<Text>& description, const std::optional<Text>& arguments,
+                     const std::optional<Text>& working_folder) {
+    const Text name = link_file_name(shortcut_file);
+    if (name.size() >= MAX_PATH) return false;
+    const std::vector<std::uint8_t> bytes = link_bytes(target, description, arguments, working_folder);
     return !bytes.empty() && write_bytes_to_file(name, {ByteBlock(bytes)});
+}
+
+bool create_shortcut(const HeldFolder& folder, const Text& name, const Text& target,
+                     const std::optional<Text>& description) {
+    const std::vector<std::uint8_t> bytes = link_bytes(target, description, std::nullopt, std::nullopt);
+    return !bytes.empty() && folder.write_file(link_file_name(name), {ByteBlock(bytes)});
 }
 
 void shell_execute(std::optional<int> operation, const Text& file,

@@ -18,6 +18,8 @@
 
 namespace qz {
 
+class HeldFolder;
+
 // Root numbers: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
 // 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS. listed_root_key gives nothing for any other number;
 // root_key, used by the operations here, takes HKEY_CURRENT_USER for it.
@@ -51,17 +53,20 @@ enum class ShowMode : int { Hidden = 1, Normal = 2 };
 
 bool run_command_line(const Text& command_line, bool wait, ShowMode show = ShowMode::Normal);
 
-// A program of the system folder by its full path, in quotes, as the first word of a command
+// A program of the system folder by its full path, in quotes: a word for the start of a command
 // line. Named bare, it would be looked for beside the installer and in the current folder
 // first, where whoever can write there may have put a program of that name. On 64-bit Windows
 // the path names the system folder that the calling thread's WOW64 redirection makes of it:
 // the 32-bit one while redirection is on, the 64-bit one while it is off.
-Text system_program(const char* file_name);
-// The command line that has the system's command processor run `command` ("cmd /c").
+Text quoted_system_program(const char* file_name);
+// The command line that has the system's command processor run `command`: its full path, /d so
+// that it runs no AutoRun command of the user's settings first, and /c with the command in
+// one more pair of quotes, the pair that cmd takes off (whatever quotes the command holds
+// itself then stay as they are).
 Text command_processor_line(const Text& command);
 Text read_environment_variable(const Text& name);
 
-enum class SpecialFolder : int { Desktop = 3, Programs = 6, AppData = 8, Temp = 11 };
+enum class SpecialFolder : int { Desktop = 3, Programs = 6, Temp = 11 };
 
 Text special_folder_path(SpecialFolder folder);
 // Creates the file new (whatever stood at the name is deleted first, never written through)
@@ -75,52 +80,20 @@ bool write_bytes_to_file(const Text& path, std::initializer_list<ByteBlock> bloc
 UniqueHandle hold_file_with_bytes(const Text& path, std::initializer_list<ByteBlock> blocks);
 // write_bytes_to_file, then hold_file_with_bytes on what was written.
 UniqueHandle write_and_hold_file(const Text& path, std::initializer_list<ByteBlock> blocks);
-// Copies the file as write_bytes_to_file writes: whatever stood at the destination's name is
-// deleted first and the copy is created new, never through a link placed there.
+// Copies the file into the destination's folder as HeldFolder::copy_file does: new, never
+// through a link at its name, and never onto the source itself.
 bool copy_file(const Text& source, const Text& destination);
 bool create_directory(const Text& path);
-
-// A folder of this process's own for the programs and the driver package that it writes and
-// then runs or hands to the device tool, with a backslash at its end: made new at the first
-// call in the system's temporary folder (found through the Windows folder, not through the
-// user's environment), with access for SYSTEM and the administrators only. No other user's
-// process can put a file into it (a DLL beside a program run from it included), change what
-// is there or re-point it; a folder of the user's cannot promise any of that. Empty when it
-// could not be made (a later call tries again).
-Text private_folder();
-
-// A folder held open while the program writes into it, reached through the path that its
-// handle resolves to. While the handle is open Windows refuses to rename or remove the folder
-// or any folder above it, and that path goes through no link: nothing re-pointed after the
-// folder was opened can send the writes elsewhere.
-class HeldFolder {
-public:
-    HeldFolder() = default;
-    // The folder at `path` as it stands; links on the way are followed (a user's folder may
-    // be one by the user's own choice).
-    static HeldFolder open(const Text& path);
-    // A folder of the program's own at `path`: a folder link standing at that name is removed
-    // as a link (what it leads to is left alone), and the folder is made when it is missing.
-    // Nothing when the name holds a file, or a link that cannot be removed.
-    static HeldFolder make_own(const Text& path);
-
-    explicit operator bool() const { return static_cast<bool>(handle_); }
-    // The resolved path with a backslash at its end, so that a file name can follow it.
-    const Text& path() const { return path_; }
-
-private:
-    // A real folder (not a link) at an open handle, with the path the handle resolves to.
-    static HeldFolder held(UniqueHandle handle);
-
-    UniqueHandle handle_;
-    Text path_;
-};
 
 // The link is made in memory and its bytes written as write_bytes_to_file writes them.
 bool create_shortcut(const Text& shortcut_file, const Text& target,
                      const std::optional<Text>& description = std::nullopt,
                      const std::optional<Text>& arguments = std::nullopt,
                      const std::optional<Text>& working_folder = std::nullopt);
+// The same link written as the file `name` of a held folder (HeldFolder::write_file), with the
+// link extension added as above.
+bool create_shortcut(const HeldFolder& folder, const Text& name, const Text& target,
+                     const std::optional<Text>& description = std::nullopt);
 
 // Operation 4 is the verb "open"; no operation means the file's default verb.
 constexpr int ShellOperationOpen = 4;

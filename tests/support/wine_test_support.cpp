@@ -67,6 +67,27 @@ std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM v
     return names;
 }
 
+std::vector<std::string> pending_deletions() {
+    const StoredValue list = read_value(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                                        "PendingFileRenameOperations");
+    std::vector<std::string> strings;
+    std::string current;
+    for (std::uint8_t byte : list.data) {
+        if (byte != 0) {
+            current += static_cast<char>(byte);
+        } else {
+            strings.push_back(current);
+            current.clear();
+        }
+    }
+    // Pairs of a name and where it goes; nowhere, for a deletion. The list ends with an empty name.
+    std::vector<std::string> deletions;
+    for (std::size_t i = 0; i + 1 < strings.size() && !strings[i].empty(); i += 2) {
+        if (strings[i + 1].empty()) deletions.push_back(strings[i]);
+    }
+    return deletions;
+}
+
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view) {
     std::vector<std::string> names;
     qz::RegKey k;

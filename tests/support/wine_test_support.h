@@ -50,6 +50,9 @@ StoredValue read_value(HKEY root, const std::string& key, const std::string& nam
 bool key_exists(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> value_names(HKEY root, const std::string& key, REGSAM view = 0);
 std::vector<std::string> subkey_names(HKEY root, const std::string& key, REGSAM view = 0);
+// The files and folders listed for deletion at the next restart (MoveFileEx with
+// MOVEFILE_DELAY_UNTIL_REBOOT), in order, as the list names them ("\??\C:\...").
+std::vector<std::string> pending_deletions();
 void delete_tree(HKEY root, const std::string& key, REGSAM view = 0);
 // Makes a key (and the missing ones above it); `options` may be REG_OPTION_VOLATILE. False when
 // it could not be made.

@@ -20,7 +20,7 @@ TEST(SpecialFolderPath, EndsInExactlyOneBackslash) {
     GetTempPathA(MAX_PATH, temp);
     EXPECT_EQ(qz::special_folder_path(qz::SpecialFolder::Temp), temp);
     for (auto folder : {qz::SpecialFolder::Desktop, qz::SpecialFolder::Programs,
-                        qz::SpecialFolder::AppData, qz::SpecialFolder::Temp}) {
+                        qz::SpecialFolder::Temp}) {
         std::string path = qz::special_folder_path(folder);
         ASSERT_GE(path.size(), 4u) << static_cast<int>(folder);
         EXPECT_EQ(path.back(), '\\') << path;

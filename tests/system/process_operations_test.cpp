@@ -68,17 +68,23 @@ TEST(RunCommandLine, RunWithoutWaitReturnsWhileTheChildStillRuns) {
     EXPECT_TRUE(eventually([&] { return read_text_file(ended) == "ended\r\n"; })) << read_text_file(ended);
 }
 
-TEST(RunCommandLine, StartsWithShowStateAndFolderAndIgnoresTheExitCode) {
+// The started program's current folder is the system folder, never the starter's own (a
+// downloads folder, say, where Windows would look for a DLL that the program lacks).
+TEST(RunCommandLine, StartsWithShowStateInTheSystemFolderAndIgnoresTheExitCode) {
     ScratchFolder folder("run-record");
     std::string record = folder.file("record.txt");
     SetEnvironmentVariableA("QZ_RECORD_FILE", record.c_str());
     char here[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, here);
-    ASSERT_TRUE(qz::run_command_line(child() + " record hidden", true, qz::ShowMode::Hidden));
-    ASSERT_TRUE(qz::run_command_line(child() + " record normal", true));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
+    const bool hidden_run = qz::run_command_line(child() + " record hidden", true, qz::ShowMode::Hidden);
+    const bool normal_run = qz::run_command_line(child() + " record normal", true);
+    SetCurrentDirectoryA(here);
+    ASSERT_TRUE(hidden_run);
+    ASSERT_TRUE(normal_run);
     std::string text = read_text_file(record);
-    EXPECT_NE(text.find(" record hidden\r\nfolder: " + std::string(here) + "\r\nshow: 0\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" record normal\r\nfolder: " + std::string(here) + "\r\nshow: 1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" record hidden\r\nfolder: " + system_folder() + "\r\nshow: 0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" record normal\r\nfolder: " + system_folder() + "\r\nshow: 1\r\n"), std::string::npos) << text;
     // The child's own failure is not seen.
     EXPECT_TRUE(qz::run_command_line(child() + " exit 5", true, qz::ShowMode::Hidden));
     SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
@@ -95,9 +101,12 @@ TEST(SystemProgram, NamesTheProgramInTheSystemFolderInQuotes) {
     struct Case {
         std::string given, expected;
     } cases[] = {
-        {qz::system_program("cmd.exe"), "\"" + folder + "\\cmd.exe\""},
-        {qz::system_program("regsvr32.exe"), "\"" + folder + "\\regsvr32.exe\""},
-        {qz::command_processor_line("echo 安装 \"C:\\a b\""), "\"" + folder + "\\cmd.exe\" /c echo 安装 \"C:\\a b\""},
+        {qz::quoted_system_program("cmd.exe"), "\"" + folder + "\\cmd.exe\""},
+        {qz::quoted_system_program("regsvr32.exe"), "\"" + folder + "\\regsvr32.exe\""},
+        // /d: no AutoRun command of the user's settings runs first (Wine's cmd has none to
+        // run, so only the line can be judged here); the command in the pair that cmd takes off.
+        {qz::command_processor_line("echo 安装 \"C:\\a b\""),
+         "\"" + folder + "\\cmd.exe\" /d /c \"echo 安装 \"C:\\a b\"\""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.given, c.expected);
     EXPECT_TRUE(file_exists(folder + "\\cmd.exe")) << "the path names the real program";
@@ -105,7 +114,7 @@ TEST(SystemProgram, NamesTheProgramInTheSystemFolderInQuotes) {
         // The same path names the 64-bit folder while redirection is off (platform_test sees
         // that the 64-bit command processor starts then).
         qz::set_wow64_redirection(0);
-        const std::string without_redirection = qz::system_program("cmd.exe");
+        const std::string without_redirection = qz::quoted_system_program("cmd.exe");
         qz::set_wow64_redirection(1);
         EXPECT_EQ(without_redirection, "\"" + folder + "\\cmd.exe\"");
     }
