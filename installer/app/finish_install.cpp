@@ -1,8 +1,10 @@
 #include "driver_step.h"
 
 #include "device_scans.h"
+#include "install_sequence.h"
 #include "installer_globals.h"
 #include "link_settings.h"
+#include "registrations.h"
 #include "system_operations.h"
 #include "window_states.h"
 
@@ -10,12 +12,17 @@ namespace qz {
 
 namespace {
 
-// cmd keeps a quoted command intact only when it names a program; a document's path would
-// lose its quotes and break at the first blank ("C:\Program Files\..."). The outer pair is
-// the one cmd strips.
+// The mixer and the settings file are started as this installation registered them, by the
+// mixer's full path: the shell and the command processor would look the program for a
+// document up in the classes, where the user's own entries win.
+void start_mixer() {
+    run_command_line("\"" + InstallDirectory + "\\qzmixer.exe\"", false);
+}
+
 void open_settings_file(const char* file_name) {
-    run_command_line(command_processor_line("\"\"" + InstallDirectory + "\\基础效果\\" + file_name + "\"\""), false,
-                     ShowMode::Hidden);
+    run_command_line(associated_command_line(".qz", InstallDirectory + "\\qzmixer.exe",
+                                             "\"" + InstallDirectory + "\\基础效果\\" + file_name + "\""),
+                     false);
 }
 
 }  // namespace
@@ -24,7 +31,7 @@ void finish_install() {
     const ChannelLayout layout = detect_channel_layout();
     set_status_caption("正在识别型号.....");
     sleep_ms(500);
-    shell_execute(ShellOperationOpen, InstallDirectory + "\\qzmixer.exe");
+    start_mixer();
     if (layout == 71) {
         set_status_caption("型号为7.1声卡");
         sleep_ms(600);
@@ -36,6 +43,7 @@ void finish_install() {
     }
     sleep_ms(600);
     shell_execute(std::nullopt, links::WebPage);
+    remove_installation_files();
     // Done with the globals: the exit routine may release them now.
     release_globals_from_worker();
     end_program(0);

@@ -1,11 +1,13 @@
 #include "install_sequence.h"
 
 #include "blob_payload_archive.h"
+#include "driver_installation.h"
 #include "driver_step.h"
 #include "installer_globals.h"
 #include "mx8_presets.h"
 #include "plugin_registrations.h"
 #include "previous_registrations.h"
+#include "private_folder.h"
 #include "qztool_window.h"
 #include "registrations.h"
 #include "runtime_redistributable.h"
@@ -54,13 +56,12 @@ Text unpacking_failure_message(const UnzipFailure& failure) {
     return "解压文件失败：" + failure.target + " 正被其他程序使用，请关闭该程序后再点击安装";
 }
 
-// Writes the payload archive to the temporary folder and unpacks it into the installation
-// folder. The temporary folder is the user's to write: the archive is unpacked from the file
-// held as the program's own, never opened again by its name, which another process could
-// have pointed elsewhere by then.
+// Writes the payload archive into the private folder, where nobody else can write, and unpacks
+// it from the file held as the program's own into the installation folder.
 int unpack_payload(UnzipFailure& failure) {
-    const Text archive_path = special_folder_path(SpecialFolder::Temp) + "qZ Audio Driver.temp";
-    UniqueHandle own_archive = write_and_hold_file(archive_path, {blobs::payload_archive()});
+    const Text folder = private_folder();
+    if (folder.empty()) return UnzipFailed;
+    UniqueHandle own_archive = write_and_hold_file(folder + "qZ Audio Driver.temp", {blobs::payload_archive()});
     if (!own_archive) return UnzipFailed;
     return UnzipToFolder(ZIP压缩1, own_archive.get(), InstallDirectory + "\\", &failure);
 }
@@ -76,6 +77,11 @@ void on_install_clicked() {
     }
     enter_busy_state();
     set_status_caption("正在解压文件.....");
+    // Only the machine's own program-files folder is a place to install to.
+    if (InstallDirectory.empty()) {
+        report_failure("获取安装目录失败");
+        return;
+    }
     remove_previous_registrations();
 
     // Without every file in place nothing may point at the installation folder.
@@ -94,6 +100,11 @@ void on_install_clicked() {
     // leaves them alone while it holds them.
     hold_globals_for_worker();
     if (!StartThread(worker_thread_entry)) release_globals_from_worker();
+}
+
+void remove_installation_files() {
+    release_driver_files();
+    remove_private_folder();
 }
 
 bool StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, HANDLE* handle) {

@@ -22,6 +22,11 @@ void on_install_clicked();
 bool StartThread(LPTHREAD_START_ROUTINE routine, void* parameter = nullptr,
                  HANDLE* handle = nullptr);
 
+// The end of an installation, whatever its outcome: the tool's and the package's files are let
+// go and the private folder goes with everything in it (what still runs from it, at the next
+// restart). The next installation gets a new one.
+void remove_installation_files();
+
 DWORD WINAPI worker_thread_entry(void* parameter);
 void run_worker_steps();
 

@@ -3,6 +3,7 @@
 #include "installer_globals.h"
 #include "installer_observer.h"
 #include "qztool_window.h"
+#include "private_folder.h"
 #include "registry_object.h"
 
 #include "form.h"
@@ -41,6 +42,10 @@ void on_program_exit() {
         if (!DeviceToolPath.empty()) Text().swap(DeviceToolPath);
         if (!DriverInfPath.empty()) Text().swap(DriverInfPath);
     }
+    // Also when the window is closed in the middle of an installation: its files go now, or at
+    // the next restart what a running program or the worker still holds; a worker that goes on
+    // until the process ends makes no new folder.
+    close_private_folder();
     if (exit_observer) exit_observer(report);
 }
 

@@ -5,6 +5,7 @@
 #include "link_settings.h"
 #include "qztool_window.h"
 #include "system_operations.h"
+#include "user_folder.h"
 
 #include <cstdint>
 
@@ -20,8 +21,12 @@ int centred_left(int window_width, int button_width) {
 
 void on_window_loaded() {
     进度条EX1.set_shown(0);
-    write_bytes_to_file(special_folder_path(SpecialFolder::Temp) + "wqpn.exe", {ByteBlock(MarkerBytes)});
-    InstallDirectory = read_environment_variable("ProgramFiles") + "\\qZ Project";
+    // Known before the marker goes into the temporary folder, which must not lie in it.
+    InstallDirectory = machine_install_directory();
+    // The temporary folder is wherever the user's settings say: written only when it is a
+    // folder that the user could have written the marker into.
+    open_user_folder(special_folder_path(SpecialFolder::Temp), InstallDirectory)
+        .write_file("wqpn.exe", {ByteBlock(MarkerBytes)});
     按钮EX1.set_left(centred_left(ui::form_width(), 按钮EX1.width()));
     编辑框EX1.set_content(licence_text());
     编辑框EX1.set_shown(0);

@@ -1,5 +1,6 @@
 #include "window_states.h"
 #include "form_thread.h"
+#include "install_sequence.h"
 #include "qztool_window.h"
 #include "system_operations.h"
 
@@ -36,6 +37,8 @@ void return_to_idle_state() {
 
 void report_failure(const Text& message) {
     show_message_box(message, MessageErrorIcon, Text(MessageTitle));
+    // Before the window takes clicks again: the next installation starts afresh.
+    remove_installation_files();
     return_to_idle_state();
 }
 

@@ -20,8 +20,9 @@ constexpr const char* MessageTitle = "qZ Audio Driver";
 // button shown, and clicks taken again. The licence view is left as it is; caption and
 // position are kept.
 void return_to_idle_state();
-// A failed installation: the error message box (title "qZ Audio Driver", no owner), then idle
-// again. Nothing written so far is removed.
+// A failed installation: the error message box (title "qZ Audio Driver", no owner), then the
+// installation's own files go (remove_installation_files) and the window is idle again. What
+// was installed and registered so far stays.
 void report_failure(const Text& message);
 // The status line's caption.
 void set_status_caption(const Text& caption);

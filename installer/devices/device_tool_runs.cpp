@@ -5,11 +5,11 @@
 namespace qz {
 
 Text rescan_command_line(const Text& tool_path) {
-    return command_processor_line("\"\"" + tool_path + "\" rescan\"");
+    return command_processor_line("\"" + tool_path + "\" rescan");
 }
 
 Text update_command_line(const Text& tool_path, const Text& inf_path, const Text& hardware_id) {
-    return command_processor_line("\"\"" + tool_path + "\" update \"" + inf_path + "\" \"" + hardware_id + "\"\"");
+    return command_processor_line("\"" + tool_path + "\" update \"" + inf_path + "\" \"" + hardware_id + "\"");
 }
 
 void run_device_tool(const Text& command_line) {

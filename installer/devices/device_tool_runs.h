@@ -5,10 +5,9 @@
 
 namespace qz {
 
-// The system's command processor (by its full path) with "/c" and the tool's command. The
-// tool's and the INF's paths are quoted, and the whole command gets one more pair of quotes,
-// which cmd strips: without them cmd would strip the first and last quote itself and split the
-// command at the identifier's "&".
+// The tool's command for the system's command processor (command_processor_line). The tool's
+// and the INF's paths are quoted, as is the hardware identifier: unquoted, cmd would split the
+// command at its "&".
 Text rescan_command_line(const Text& tool_path);
 Text update_command_line(const Text& tool_path, const Text& inf_path, const Text& hardware_id);
 

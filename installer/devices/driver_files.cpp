@@ -1,9 +1,10 @@
 // The device console tool and the driver package, written from the image into the program's
-// private folder (system_operations.h), which only administrators can write: the tool runs
+// private folder (private_folder.h), which only administrators can write: the tool runs
 // there with administrator rights, and Windows looks for its DLLs beside it first, as it reads
 // the package's files beside the INF. Each file is also held open, shared for reading only,
 // from the moment it is found to hold the image's bytes until the tool's last run.
 #include "driver_installation.h"
+#include "private_folder.h"
 #include "system_operations.h"
 
 #include <iterator>

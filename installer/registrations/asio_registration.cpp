@@ -6,11 +6,9 @@ namespace qz {
 namespace {
 
 // Silent registration: a missing library or a failing registration shows nothing. The tool is
-// named by its full path: cmd would look for a bare "regsvr32" in the current folder first,
-// the installer's own. The outer quotes are the pair that cmd strips from a command with more
-// than two.
+// named by its full path: cmd would look for a bare "regsvr32" in the current folder first.
 bool run_regsvr32(const Text& library) {
-    return run_command_line(command_processor_line("\"" + system_program("regsvr32.exe") + " /S \"" + library + "\"\""),
+    return run_command_line(command_processor_line(quoted_system_program("regsvr32.exe") + " /S \"" + library + "\""),
                             true, ShowMode::Hidden);
 }
 

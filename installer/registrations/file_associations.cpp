@@ -19,6 +19,10 @@ constexpr std::string_view FlushedProgId = "qZSkinFile";
 
 const Text DefaultValue;
 
+Text verb_command(const Text& mixer_path, const ShellVerb& verb, const Text& file) {
+    return "\"" + mixer_path + "\" --shell " + verb.mixer_switch + " " + file;
+}
+
 bool write_class_set(RegistryHelper& registry, const Text& prefix, const Text& mixer_path,
                      bool flush_skin_command) {
     bool all_written = true;
@@ -35,8 +39,7 @@ bool write_class_set(RegistryHelper& registry, const Text& prefix, const Text& m
         for (const ShellVerb& verb : association.verbs) {
             command_key = prog_id_key + "\\shell\\" + verb.name + "\\command";
             // %1 stays unquoted: the shell puts in the file's path as it is.
-            all_written &= registry.reg_set_string(command_key, DefaultValue,
-                                    "\"" + mixer_path + "\" --shell " + verb.mixer_switch + " %1");
+            all_written &= registry.reg_set_string(command_key, DefaultValue, verb_command(mixer_path, verb, "%1"));
         }
         if (flush_skin_command && association.prog_id == FlushedProgId) {
             registry.reg_flush_key(command_key);
@@ -56,6 +59,19 @@ bool register_file_associations(const Text& mixer_path) {
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return all_written;
+}
+
+Text associated_command_line(const char* extension, const Text& mixer_path, const Text& file) {
+    for (const ExtensionKey& type : extension_keys()) {
+        if (Text(type.extension) != extension) continue;
+        for (const FileAssociation& association : file_associations()) {
+            if (Text(association.prog_id) != type.prog_id) continue;
+            for (const ShellVerb& verb : association.verbs) {
+                if (Text(verb.name) == association.default_verb) return verb_command(mixer_path, verb, file);
+            }
+        }
+    }
+    return Text();
 }
 
 }  // namespace qz

@@ -21,6 +21,10 @@ bool write_registry_value_raw(int root_number, const Text& key_path, const Text&
 // under HKEY_LOCAL_MACHINE\SOFTWARE\Classes, through the installer's registry helper object.
 // Every value is written even when one is refused; true when all were stored.
 bool register_file_associations(const Text& mixer_path);
+// The command that the associations register as the default verb of the file type
+// `extension` (".qz", say), with `file` in place of the file's path: the mixer by its full
+// path, "--shell" and the verb's switch. Empty for a type that is not the family's.
+Text associated_command_line(const char* extension, const Text& mixer_path, const Text& file);
 
 // The machine's Run entry "qZ Mixer": "<mixer path>" --startup.
 bool register_mixer_autorun(const Text& mixer_path);

@@ -1,25 +1,24 @@
 #include "copy_folder.h"
 
-#include "system_operations.h"
 #include "win32_handles.h"
 
 namespace qz {
 
-void copy_folder(const Text& source_folder, const Text& destination_folder) {
+void copy_folder(const Text& source_folder, const HeldFolder& parent, const Text& name) {
     // The source lies in the installation folder, which only administrators can write.
     const Text source = source_folder + "\\";
     WIN32_FIND_DATAA entry{};
     FindHandle search(FindFirstFileA((source + "*").c_str(), &entry));
     if (!search) return;
-    const HeldFolder destination = HeldFolder::make_own(destination_folder);
+    const HeldFolder destination = parent.make_own_folder(name);
     if (!destination) return;
     do {
-        const Text name = entry.cFileName;
-        if (name == "." || name == "..") continue;
+        const Text entry_name = entry.cFileName;
+        if (entry_name == "." || entry_name == "..") continue;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            copy_folder(source + name, destination.path() + name);
+            copy_folder(source + entry_name, destination, entry_name);
         } else {
-            copy_file(source + name, destination.path() + name);
+            destination.copy_file(entry_name, source + entry_name);
         }
     } while (FindNextFileA(search.get(), &entry));
 }

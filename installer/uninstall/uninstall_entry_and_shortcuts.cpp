@@ -3,6 +3,7 @@
 #include "copy_folder.h"
 #include "install_directory.h"
 #include "system_operations.h"
+#include "user_folder.h"
 
 namespace qz {
 
@@ -44,22 +45,23 @@ bool write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Tex
     }
     if (!entry_written) return false;
 
-    // The desktop and the start menu are the user's to write. Each folder is held while the
-    // program writes into it and reached by the path its handle resolves to, its own folders
-    // there are never links, and each file goes in new, never through a link at its name.
+    // The desktop and the start menu are the user's to write, and wherever the user's settings
+    // say: a folder that lies in one of the machine's, where the user could not have written,
+    // gets nothing. Each folder is held while the program writes into it, every entry is made
+    // relative to the held folder, its own folders there are never links, and each file goes in
+    // new, never through a link at its name.
     const Text description = ShortcutDescription;
     const Text mixer = InstallDirectory + "\\qzmixer.exe";
-    const HeldFolder desktop = HeldFolder::open(special_folder_path(SpecialFolder::Desktop));
-    if (desktop) {
-        create_shortcut(desktop.path() + "qzmixer.lnk", mixer, description);
-        copy_folder(InstallDirectory + "\\基础效果", desktop.path() + "基础效果");
-    }
+    const HeldFolder desktop = open_user_folder(special_folder_path(SpecialFolder::Desktop), InstallDirectory);
+    create_shortcut(desktop, "qzmixer.lnk", mixer, description);
+    copy_folder(InstallDirectory + "\\基础效果", desktop, "基础效果");
     // One level only: the start-menu programs folder exists. On a second installation the
     // folder is there already and the shortcuts inside are replaced.
-    const HeldFolder menu = HeldFolder::make_own(special_folder_path(SpecialFolder::Programs) + StartMenuFolder);
-    if (menu) create_shortcut(menu.path() + "qzmixer.lnk", mixer, description);
-    if (desktop) copy_file(InstallDirectory + "\\效果下载.url", desktop.path() + "效果下载.url");
-    if (menu) create_shortcut(menu.path() + "Uninstall.lnk", InstallDirectory + "\\uninst.exe", description);
+    const HeldFolder menu =
+        open_user_folder(special_folder_path(SpecialFolder::Programs), InstallDirectory).make_own_folder(StartMenuFolder);
+    create_shortcut(menu, "qzmixer.lnk", mixer, description);
+    desktop.copy_file("效果下载.url", InstallDirectory + "\\效果下载.url");
+    create_shortcut(menu, "Uninstall.lnk", InstallDirectory + "\\uninst.exe", description);
     return true;
 }
 

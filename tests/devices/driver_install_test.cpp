@@ -5,10 +5,12 @@
 #include "driver_installation.h"
 #include "own_program_starts.h"
 #include "pci_fixture.h"
+#include "private_folder.h"
 #include "system_operations.h"
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -251,7 +253,9 @@ private:
 TEST(InstallDriver, TheApplicationDataFolderIsNotUsedAndEveryPathIsQuoted) {
     const std::string app_data = "C:\\qz user\\App Data";
     AppDataFolder folder(app_data);
-    ASSERT_EQ(qz::special_folder_path(qz::SpecialFolder::AppData), app_data + "\\");
+    char shown[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, shown, CSIDL_APPDATA, FALSE));
+    ASSERT_EQ(std::string(shown), app_data);
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k2.5"));
     ToolRuns runs;
@@ -264,7 +268,7 @@ TEST(InstallDriver, TheApplicationDataFolderIsNotUsedAndEveryPathIsQuoted) {
     expect_written_blocks_and_paths();
     for (const char* file : WrittenFiles) EXPECT_FALSE(file_exists(app_data + "\\" + file)) << file;
 
-    const std::string processor = "\"" + system_folder() + "\\cmd.exe\" /c ";
+    const std::string processor = "\"" + system_folder() + "\\cmd.exe\" /d /c ";
     const std::string tool = "\"" + private_folder() + "devcon.exe\"";
     const std::string rescan_line = processor + "\"" + tool + " rescan\"";
     const std::string update_line = processor + "\"" + tool + " update \"" + private_folder() +

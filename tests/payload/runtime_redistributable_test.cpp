@@ -4,6 +4,7 @@
 #include "blob_vcredist_x86.h"
 #include "own_program_starts.h"
 #include "runtime_redistributable.h"
+#include "private_folder.h"
 #include "system_operations.h"
 #include "wine_test_support.h"
 

@@ -59,12 +59,6 @@ TEST_F(AsioTest, EachLibraryRegisteredByItsOwnBitness) {
     EXPECT_EQ(before, IMAGE_FILE_MACHINE_I386);
 }
 
-std::string system_folder() {
-    char folder[MAX_PATH] = {};
-    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    return std::string(folder, length);
-}
-
 // The registration in a program of its own (qz_registrations_child.exe), with a cmd.exe and
 // a regsvr32.exe planted beside it or in its current folder (planted_programs.h): only the
 // system's own run, each library still by the regsvr32 of its bitness.
@@ -79,8 +73,9 @@ TEST_F(AsioTest, NeverRunsACommandProcessorOrRegsvr32PlantedOnTheWay) {
         std::vector<std::string> reaching_the_planted;
     } cases[] = {
         {"beside the program", true, {bare_cmd, "regsvr32 /S \"" + x86_dll() + "\""}},
-        {"in the current folder", false,
-         {bare_cmd, "\"" + system_folder() + "\\cmd.exe\" /c regsvr32 /S \"" + x86_dll() + "\""}},
+        // The programs that the registration starts begin in the system folder, so only the
+        // starting program's own search for a bare name reaches the current folder.
+        {"in the current folder", false, {bare_cmd}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

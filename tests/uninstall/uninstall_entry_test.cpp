@@ -230,12 +230,12 @@ TEST(CopyFolder, CopiesNestedContentsAndLeavesAMissingSourceAlone) {
     write_file(source + "\\5.1效果.qz", "five one");
     write_file(source + "\\子 目录\\深.txt", "deep");
 
-    qz::copy_folder(source, root.file("副本"));
+    qz::copy_folder(source, qz::HeldFolder::open(root.path()), "副本");
     EXPECT_EQ(read_file(root.file("副本\\5.1效果.qz")), bytes_of("five one"));
     EXPECT_EQ(read_file(root.file("副本\\子 目录\\深.txt")), bytes_of("deep"));
     EXPECT_EQ(folder_entries(root.file("副本")), folder_entries(source));
 
-    qz::copy_folder(root.file("不存在"), root.file("无"));
+    qz::copy_folder(root.file("不存在"), qz::HeldFolder::open(root.path()), "无");
     EXPECT_FALSE(folder_exists(root.file("无")));
 }
 
@@ -256,7 +256,7 @@ TEST(CopyFolder, NeverWritesThroughAFolderLink) {
     {
         UnixSymlink link(protected_folder, root.file("副本"));
         ASSERT_TRUE(link.made());
-        qz::copy_folder(source, root.file("副本"));
+        qz::copy_folder(source, qz::HeldFolder::open(root.path()), "副本");
         EXPECT_EQ(folder_entries(protected_folder), std::vector<std::string>{"5.1效果.qz"});
         EXPECT_EQ(read_file(protected_folder + "\\5.1效果.qz"), bytes_of("protected"));
     }
@@ -264,7 +264,7 @@ TEST(CopyFolder, NeverWritesThroughAFolderLink) {
     ASSERT_TRUE(CreateDirectoryA(root.file("部分").c_str(), nullptr));
     UnixSymlink sublink(protected_folder, root.file("部分\\子 目录"));
     ASSERT_TRUE(sublink.made());
-    qz::copy_folder(source, root.file("部分"));
+    qz::copy_folder(source, qz::HeldFolder::open(root.path()), "部分");
     EXPECT_EQ(read_file(root.file("部分\\5.1效果.qz")), bytes_of("five one"));
     EXPECT_EQ(folder_entries(protected_folder), std::vector<std::string>{"5.1效果.qz"});
     EXPECT_EQ(read_file(protected_folder + "\\5.1效果.qz"), bytes_of("protected"));

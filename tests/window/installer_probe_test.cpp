@@ -7,6 +7,7 @@
 #include "wine_test_support.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <optional>
 
@@ -37,24 +38,24 @@ TEST(CentredLeft, TruncatesTowardZero) {
 
 // The record also shows that closing the window ran the exit routine, which released the
 // two globals that exist before any install click: both are gone once it has run.
-TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
+// The installation folder is the machine's program-files folder (the 32-bit one on 64-bit
+// Windows) followed by "\qZ Project", whatever the ProgramFiles variable says: a user's own
+// environment reaches the elevated installer too, and must not choose where it installs. (On
+// 64-bit Windows, Wine gives a 32-bit program its own ProgramFiles whatever the parent passes
+// on; the 32-bit prefix shows the variable reaching the program.)
+TEST(InstallDirectory, IsTheMachinesProgramFilesFolderWhateverTheEnvironmentSays) {
+    char machine[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, machine, CSIDL_PROGRAM_FILES, FALSE));
+    const std::string expected = std::string(machine) + "\\qZ Project";
     char current[MAX_PATH] = {};
     GetEnvironmentVariableA("ProgramFiles", current, MAX_PATH);
-    ASSERT_NE(current[0], '\0') << "the prefix sets ProgramFiles";
-    // 64-bit Windows sets ProgramFiles of a 32-bit program itself, to its x86 program-files
-    // folder, whatever the parent passed on.
-    bool system_sets_it = running_on_64bit_windows();
-    std::string system_value = std::string(current) + "\\qZ Project";
     struct Case {
         const char* what;
         std::optional<std::string> program_files;
-        std::string expected;
     } cases[] = {
-        {"as the system sets it", std::string(current), system_value},
-        {"unset: a folder at the root of the current drive", std::nullopt,
-         system_sets_it ? system_value : "\\qZ Project"},
-        {"a GBK folder", std::string("D:\\程序文件"),
-         system_sets_it ? system_value : "D:\\程序文件\\qZ Project"},
+        {"as the system sets it", std::string(current)},
+        {"unset", std::nullopt},
+        {"a folder of the user's", std::string("C:\\users\\Public\\程序文件")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +69,7 @@ TEST(InstallDirectory, IsProgramFilesFollowedByTheFolderName) {
         }
         EXPECT_EQ(exit_code, 0);
         EXPECT_EQ(read_text_file(folder.file("record.txt")),
-                  "InstallDirectory: " + c.expected +
+                  "InstallDirectory: " + expected +
                       "\r\nafter the exit routine: InstallDirectory \"\", registry helper object gone\r\n");
     }
 }
