@@ -55,9 +55,13 @@ bool write_entry_and_shortcuts(const testing::RegistryValueWriter& write_value, 
     const Text display_name = DisplayName;
     const Text display_version = DisplayVersion;
     const Text publisher = Publisher;
+    // Whoever removes the installation runs this command line. Unquoted, a path with blanks
+    // ("C:\Program Files\...") would be read as a shorter program's path and arguments.
+    const Text uninstall_command = uninstaller_path.empty() ? Text() : "\"" + uninstaller_path + "\"";
+    // The icon's path stays bare: it is read as a path with an optional ",index".
     const UninstallValue entry[] = {
         {"DisplayName", display_name},
-        {"UninstallString", uninstaller_path},
+        {"UninstallString", uninstall_command},
         {"DisplayIcon", setup_tool_path},
         {"DisplayVersion", display_version},
         {"Publisher", publisher},

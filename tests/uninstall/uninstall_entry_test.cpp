@@ -99,7 +99,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> entry_values() const {
         return {
             {"DisplayName", "qZ-Audio-driver 5.10.0.3552"},
-            {"UninstallString", install_ + "\\uninst.exe"},
+            {"UninstallString", "\"" + install_ + "\\uninst.exe\""},
             {"DisplayIcon", install_ + "\\qzsetup.exe"},
             {"DisplayVersion", "q5.10.0.3552"},
             {"Publisher", "qZ Project"},
