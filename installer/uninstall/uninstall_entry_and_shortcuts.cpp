@@ -3,7 +3,10 @@
 #include "copy_folder.h"
 #include "install_directory.h"
 #include "system_operations.h"
+#include "uninstall_entry_testing.h"
 #include "user_folder.h"
+
+#include <span>
 
 namespace qz {
 
@@ -25,25 +28,52 @@ struct UninstallValue {
     const Text& value;
 };
 
-}  // namespace
+// Takes back the values of the entry that this run wrote before one was refused, then the
+// entry's key when nothing is left in it. Windows would list a half entry, a name without the
+// command that removes the installation. A value this run did not write (an earlier
+// installation's) stays.
+void remove_written_values(std::span<const UninstallValue> written) {
+    const HKEY root = root_key(RootLocalMachine);
+    if (!written.empty()) {
+        RegKey key;
+        if (RegOpenKeyExA(root, UninstallKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS) {
+            for (const UninstallValue& value : written) RegDeleteValueA(key.get(), value.name);
+        }
+    }
+    RegKey key;
+    if (RegOpenKeyExA(root, UninstallKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) return;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const bool empty = RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                        nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                       subkeys == 0 && values == 0;
+    key.reset();
+    if (empty) RegDeleteKeyA(root, UninstallKey);
+}
 
-bool write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Text& setup_tool_path) {
+bool write_entry_and_shortcuts(const testing::RegistryValueWriter& write_value, const Text& uninstaller_path,
+                               const Text& setup_tool_path) {
     const Text display_name = DisplayName;
     const Text display_version = DisplayVersion;
     const Text publisher = Publisher;
+    // Whoever removes the installation runs this command line. Unquoted, a path with blanks
+    // ("C:\Program Files\...") would be read as a shorter program's path and arguments.
+    const Text uninstall_command = uninstaller_path.empty() ? Text() : "\"" + uninstaller_path + "\"";
+    // The icon's path stays bare: it is read as a path with an optional ",index".
     const UninstallValue entry[] = {
         {"DisplayName", display_name},
-        {"UninstallString", uninstaller_path},
+        {"UninstallString", uninstall_command},
         {"DisplayIcon", setup_tool_path},
         {"DisplayVersion", display_version},
         {"Publisher", publisher},
     };
-    bool entry_written = true;
-    for (const UninstallValue& value : entry) {
-        entry_written = write_registry_value(RootLocalMachine, Text(UninstallKey) + "\\" + value.name, value.value) &&
-                        entry_written;
+    const std::span<const UninstallValue> values = entry;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!write_value(RootLocalMachine, Text(UninstallKey) + "\\" + values[i].name, values[i].value)) {
+            remove_written_values(values.first(i));
+            return false;
+        }
     }
-    if (!entry_written) return false;
 
     // The desktop and the start menu are the user's to write, and wherever the user's settings
     // say: a folder that lies in one of the machine's, where the user could not have written,
@@ -64,5 +94,20 @@ bool write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Tex
     create_shortcut(menu, "Uninstall.lnk", InstallDirectory + "\\uninst.exe", description);
     return true;
 }
+
+}  // namespace
+
+bool write_uninstall_entry_and_shortcuts(const Text& uninstaller_path, const Text& setup_tool_path) {
+    return write_entry_and_shortcuts(write_registry_value, uninstaller_path, setup_tool_path);
+}
+
+namespace testing {
+
+bool write_uninstall_entry_and_shortcuts_with(const RegistryValueWriter& write_value, const Text& uninstaller_path,
+                                              const Text& setup_tool_path) {
+    return write_entry_and_shortcuts(write_value, uninstaller_path, setup_tool_path);
+}
+
+}  // namespace testing
 
 }  // namespace qz

@@ -111,7 +111,7 @@ void expect_uninstall_entry(const Places& places) {
     REGSAM view = running_on_64bit_windows() ? KEY_WOW64_32KEY : 0;
     const std::map<std::string, StoredValue> expected = {
         {"DisplayName", sz("qZ-Audio-driver 5.10.0.3552")},
-        {"UninstallString", sz(places.install + "\\uninst.exe")},
+        {"UninstallString", sz("\"" + places.install + "\\uninst.exe\"")},
         {"DisplayIcon", sz(places.install + "\\qzsetup.exe")},
         {"DisplayVersion", sz("q5.10.0.3552")},
         {"Publisher", sz("qZ Project")},

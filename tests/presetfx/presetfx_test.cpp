@@ -61,4 +61,18 @@ TEST(PresetfxRun, ASecondRunLeavesTheSameValuesAndKeepsOthers) {
     EXPECT_EQ(read_value(HKEY_CURRENT_USER, mx8_checks::Key, "own").data, dword_bytes(5));
 }
 
+// The plugins key is volatile, so the records' key below it, a lasting one, cannot be made:
+// no record is written, and the run ends with 1 instead of a silent 0.
+TEST(PresetfxRun, EndsWithOneWhenTheRecordsAreRefused) {
+    const std::string plugins = "Software\\qZ\\Plugins";
+    ScratchKey volatile_plugins(HKEY_CURRENT_USER, plugins);
+    ASSERT_TRUE(create_key(HKEY_CURRENT_USER, plugins, REG_OPTION_VOLATILE));
+    qz::RegKey probe;
+    ASSERT_NE(RegCreateKeyA(HKEY_CURRENT_USER, mx8_checks::Key, probe.put()), ERROR_SUCCESS)
+        << "the volatile parent should refuse a lasting key";
+
+    EXPECT_EQ(run_and_wait("\"" + presetfx() + "\""), 1);
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, mx8_checks::Key));
+}
+
 }  // namespace

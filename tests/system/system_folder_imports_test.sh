@@ -10,8 +10,13 @@ set -uo pipefail
 objdump=$1 refused_example=$2
 shift 2
 
-known="kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 setupapi msvcrt comdlg32 shlwapi imm32 ws2_32
-rpcrt4 sechost combase shcore psapi wldap32 normaliz nsi imagehlp difxapi gdiplus msctf clbcatq coml2"
+# A table, not a pipeline into grep -q: grep ends at the first match, the writer before it can
+# then die of a broken pipe, and with pipefail that failure would read as "not a known DLL".
+declare -A known=()
+for dll in kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 setupapi msvcrt comdlg32 shlwapi imm32 \
+    ws2_32 rpcrt4 sechost combase shcore psapi wldap32 normaliz nsi imagehlp difxapi gdiplus msctf clbcatq coml2; do
+    known[$dll]=1
+done
 
 # Prints each imported DLL that is no known DLL; fails when there is one, or when the table
 # could not be read or names no DLL at all.
@@ -23,7 +28,7 @@ check() {
     while IFS= read -r name; do
         base=$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')
         base=${base%.dll}
-        if ! printf '%s\n' $known | grep -qxF -- "$base"; then
+        if [[ -z $base || -z ${known[$base]+set} ]]; then
             echo "$(basename "$1") imports $name, which is no DLL that Windows always loads from the system folder"
             status=1
         fi

@@ -5,6 +5,7 @@
 #include "install_directory.h"
 #include "registrations_fixture.h"
 #include "uninstall_entry_and_shortcuts.h"
+#include "uninstall_entry_testing.h"
 #include "system_operations.h"
 #include "shell_link_reader.h"
 #include "test_handles.h"
@@ -93,21 +94,25 @@ protected:
     bool run_step() {
         return qz::write_uninstall_entry_and_shortcuts(install_ + "\\uninst.exe", install_ + "\\qzsetup.exe");
     }
+
+    // The entry's values in the order the step writes them, as run_step's paths give them.
+    std::vector<std::pair<std::string, std::string>> entry_values() const {
+        return {
+            {"DisplayName", "qZ-Audio-driver 5.10.0.3552"},
+            {"UninstallString", "\"" + install_ + "\\uninst.exe\""},
+            {"DisplayIcon", install_ + "\\qzsetup.exe"},
+            {"DisplayVersion", "q5.10.0.3552"},
+            {"Publisher", "qZ Project"},
+        };
+    }
 };
 
 TEST_F(UninstallEntryAndShortcuts, WritesTheEntryShortcutsAndDesktopCopies) {
     unpack_payload("");
     EXPECT_TRUE(run_step());
 
-    const std::pair<const char*, std::string> values[] = {
-        {"DisplayName", "qZ-Audio-driver 5.10.0.3552"},
-        {"UninstallString", install_ + "\\uninst.exe"},
-        {"DisplayIcon", install_ + "\\qzsetup.exe"},
-        {"DisplayVersion", "q5.10.0.3552"},
-        {"Publisher", "qZ Project"},
-    };
     std::vector<std::string> names;
-    for (const auto& [name, text] : values) {
+    for (const auto& [name, text] : entry_values()) {
         names.insert(std::upper_bound(names.begin(), names.end(), name), name);
         EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, UninstallKey, name), (StoredValue{true, REG_SZ, text_with_zero(text)}))
             << name;
@@ -188,9 +193,100 @@ TEST_F(UninstallEntryAndShortcuts, ARefusedEntryValueEndsTheStepBeforeAnythingEl
     ASSERT_TRUE(make_write_refusing_key(HKEY_LOCAL_MACHINE, UninstallKey));
     EXPECT_FALSE(run_step());
     EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, UninstallKey), std::vector<std::string>());
+    EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey)) << "no empty entry is left";
     EXPECT_EQ(folder_entries(desktop_), std::vector<std::string>()) << "no shortcut, no desktop copies";
     EXPECT_FALSE(folder_exists(start_menu_folder_));
 }
+
+// What an earlier installation left in the entry before this one runs.
+enum class Earlier { Nothing, Values, Subkey };
+
+struct RefusedValueCase {
+    const char* name;
+    const char* refused;  // the one value of the entry that is refused
+    Earlier earlier;
+};
+
+// The earlier installation's values, at names the step writes and at one it never writes.
+const std::pair<const char*, const char*> EarlierValues[] = {
+    {"UninstallString", "C:\\old\\uninst.exe"},
+    {"Publisher", "old publisher"},
+    {"InstallLocation", "C:\\old"},
+};
+
+void PrintTo(const RefusedValueCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedEntryValue : public UninstallEntryAndShortcuts,
+                          public ::testing::WithParamInterface<RefusedValueCase> {};
+
+// One value of the entry is refused while the others would be taken: the step stops there,
+// deletes the values it wrote before it (a DisplayName without its UninstallString would list
+// an installation that cannot be removed), and the key when nothing else is in it. What it did
+// not write stays. Nothing after the entry is written.
+TEST_P(RefusedEntryValue, TakesBackWhatTheStepWroteAndEndsIt) {
+    const RefusedValueCase& c = GetParam();
+    unpack_payload("");
+    if (c.earlier == Earlier::Values) {
+        for (const auto& [name, text] : EarlierValues) ASSERT_TRUE(write_text(HKEY_LOCAL_MACHINE, UninstallKey, name, text));
+    }
+    if (c.earlier == Earlier::Subkey) ASSERT_TRUE(create_key(HKEY_LOCAL_MACHINE, UninstallKey + "\\earlier"));
+
+    std::vector<std::string> asked;
+    std::vector<std::string> stored_at_refusal;
+    const qz::testing::RegistryValueWriter writer = [&](int root, const qz::Text& path, const qz::RegistryValue& value) {
+        const std::string name = qz::split_registry_value_path(path).value_name;
+        asked.push_back(name);
+        if (name != c.refused) return qz::write_registry_value(root, path, value);
+        stored_at_refusal = value_names(HKEY_LOCAL_MACHINE, UninstallKey);
+        return false;
+    };
+    EXPECT_FALSE(qz::testing::write_uninstall_entry_and_shortcuts_with(writer, install_ + "\\uninst.exe",
+                                                                        install_ + "\\qzsetup.exe"));
+
+    std::vector<std::string> order;  // the entry's names up to the refused one
+    for (const auto& [name, text] : entry_values()) {
+        order.push_back(name);
+        if (name == c.refused) break;
+    }
+    ASSERT_EQ(order.back(), c.refused);
+    const std::vector<std::string> written_before(order.begin(), order.end() - 1);
+    EXPECT_EQ(asked, order) << "no value is written after the refused one";
+    for (const std::string& name : written_before) {
+        EXPECT_NE(std::find(stored_at_refusal.begin(), stored_at_refusal.end(), name), stored_at_refusal.end())
+            << name << " was in the registry when the refusal came";
+    }
+
+    std::map<std::string, StoredValue> expected;
+    if (c.earlier == Earlier::Values) {
+        for (const auto& [name, text] : EarlierValues) {
+            if (std::find(written_before.begin(), written_before.end(), name) == written_before.end()) {
+                expected[name] = StoredValue{true, REG_SZ, text_with_zero(text)};
+            }
+        }
+    }
+    std::map<std::string, StoredValue> stored;
+    for (const std::string& name : value_names(HKEY_LOCAL_MACHINE, UninstallKey)) {
+        stored[name] = read_value(HKEY_LOCAL_MACHINE, UninstallKey, name);
+    }
+    EXPECT_TRUE(same_values(stored, expected));
+    EXPECT_EQ(key_exists(HKEY_LOCAL_MACHINE, UninstallKey), c.earlier != Earlier::Nothing)
+        << "the key goes only when nothing else is in it";
+    if (c.earlier == Earlier::Subkey) EXPECT_TRUE(key_exists(HKEY_LOCAL_MACHINE, UninstallKey + "\\earlier"));
+
+    EXPECT_EQ(folder_entries(desktop_), std::vector<std::string>()) << "no shortcut, no desktop copies";
+    EXPECT_FALSE(folder_exists(start_menu_folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, RefusedEntryValue,
+    ::testing::Values(RefusedValueCase{"first", "DisplayName", Earlier::Nothing},
+                      RefusedValueCase{"uninstall_string", "UninstallString", Earlier::Nothing},
+                      RefusedValueCase{"last", "Publisher", Earlier::Nothing},
+                      RefusedValueCase{"first_over_an_earlier_entry", "DisplayName", Earlier::Values},
+                      RefusedValueCase{"uninstall_string_over_an_earlier_entry", "UninstallString", Earlier::Values},
+                      RefusedValueCase{"last_over_an_earlier_entry", "Publisher", Earlier::Values},
+                      RefusedValueCase{"last_beside_a_subkey", "Publisher", Earlier::Subkey}),
+    [](const ::testing::TestParamInfo<RefusedValueCase>& info) { return std::string(info.param.name); });
 
 // The desktop is the user's, and may be a link to another folder by the user's own choice:
 // the step writes into the folder it leads to. The step's own folders there (the start-menu
