@@ -54,19 +54,6 @@ Text command_processor_line(const Text& command) {
     return processor.empty() ? Text() : processor + " /d /c \"" + command + "\"";
 }
 
-Text read_environment_variable(const Text& name) {
-    // Read as Unicode and converted here: Wine's ANSI variant cuts values with two-byte
-    // characters short.
-    std::wstring wide_name = ansi_to_wide(name);
-    DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
-    if (needed == 0) return Text();
-    std::wstring value(needed, L'\0');
-    DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
-    if (length == 0 || length >= needed) return Text();
-    value.resize(length);
-    return wide_to_ansi(value);
-}
-
 void sleep_ms(int milliseconds) {
     Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds));
 }

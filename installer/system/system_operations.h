@@ -64,7 +64,6 @@ Text quoted_system_program(const char* file_name);
 // one more pair of quotes, the pair that cmd takes off (whatever quotes the command holds
 // itself then stay as they are).
 Text command_processor_line(const Text& command);
-Text read_environment_variable(const Text& name);
 
 enum class SpecialFolder : int { Desktop = 3, Programs = 6, Temp = 11 };
 

@@ -32,6 +32,9 @@ constexpr int UnzipMissingInput = -1;  // a text is empty, or the archive file d
 // After entry i of n the event gets (i / n) * 100, truncated; at the end one final event
 // with 100 (with 0 when a failure comes before the entries are counted). A stop by the
 // handler, and an empty text, raise no final event. Runs on the caller's thread.
+// The installer itself unpacks from the archive file it holds (below); this form by path stays
+// as the archive component's own, with its -1 for an archive that is not there, for the tests
+// and the bench, which unpack fixture archives by name.
 int UnzipToFolder(const ZipArchiveComponent& component, const Text& archive_path,
                   const Text& destination_folder);
 

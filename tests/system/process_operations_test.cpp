@@ -142,14 +142,6 @@ TEST(CommandProcessorLine, RunsTheSystemsCommandProcessorNeverOnePlantedOnTheWay
     }
 }
 
-TEST(ReadEnvironmentVariable, ValueOrEmpty) {
-    SetEnvironmentVariableA("QZ_TEST_VARIABLE", "C:\\程序 文件");
-    EXPECT_EQ(qz::read_environment_variable("QZ_TEST_VARIABLE"), "C:\\程序 文件");
-    SetEnvironmentVariableA("QZ_TEST_VARIABLE", nullptr);
-    EXPECT_EQ(qz::read_environment_variable("QZ_TEST_VARIABLE"), "");
-    EXPECT_FALSE(qz::read_environment_variable("ProgramFiles").empty());
-}
-
 DWORD WINAPI sleep_minus_five(void*) {
     qz::sleep_ms(-5);
     return 0;
