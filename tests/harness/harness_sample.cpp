@@ -66,8 +66,8 @@ TEST(Sample, StartsAChildThatCrashes) {
     record_start();
     // The child runs this program's null pointer read. It passes on this side: the child's
     // crash is seen only in Wine's message on the standard error that the child shares.
-    // Wine's debugger reports the crash before the child ends, which takes tens of seconds
-    // under emulation.
+    // Wine's debugger reports the crash before the child ends, which can take tens of
+    // seconds under emulation.
     const long code = run_and_wait(quoted_program("qz_harness_sample.exe") + " --gtest_filter=Sample.ReadsThroughANullPointer",
                                    5 * LongWait);
     EXPECT_NE(code, -1000) << "the child did not start or did not end";
