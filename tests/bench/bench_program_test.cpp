@@ -56,8 +56,9 @@ BenchRun run_bench(const std::string& arguments, const std::string& output_file)
     if (!started) return run;
     qz::UniqueHandle thread(process.hThread);
     qz::UniqueHandle program(process.hProcess);
-    // A run repeats the unpacking and the registrations: give it two of the common waits.
-    if (WaitForSingleObject(program.get(), 2 * LongWait) == WAIT_OBJECT_0) {
+    // A run repeats the unpacking and the registrations, up to four times: four repetitions
+    // took over two minutes on an eight-core machine kept busy by other suites.
+    if (WaitForSingleObject(program.get(), 5 * LongWait) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(program.get(), &code);
         run.exit_code = static_cast<long>(code);
