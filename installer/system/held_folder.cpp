@@ -26,6 +26,14 @@ Text resolved_path(HANDLE handle) {
     return path;
 }
 
+// A folder opened only to tell which one it is: whoever else has it open, for whatever, does
+// not stand in the way.
+UniqueHandle open_to_identify(const Text& path) {
+    if (path.empty()) return UniqueHandle();
+    return UniqueHandle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, AnySharing, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 UniqueHandle open_folder_by_path(const Text& path, DWORD flags) {
     if (path.empty()) return UniqueHandle();
     return UniqueHandle(CreateFileA(path.c_str(), HoldAccess, HoldSharing, nullptr, OPEN_EXISTING,
@@ -158,15 +166,15 @@ bool HeldFolder::copy_file(const Text& name, const Text& source) const {
     return to.close();
 }
 
-bool HeldFolder::lies_in(const HeldFolder& folder) const {
+bool HeldFolder::lies_in(const Text& folder) const {
     FileIdentity outer;
-    if (!handle_ || !identify(folder.handle(), outer)) return false;
+    if (!handle_ || !identify(open_to_identify(folder).get(), outer)) return false;
     // This folder, then each folder above it by the path its handle resolved to; on Windows
     // none of them can be renamed or replaced while this one is held.
     Text path = path_;
     for (bool first = true;; first = false) {
         FileIdentity identity;
-        UniqueHandle step = first ? UniqueHandle() : open_folder_by_path(path, 0);
+        UniqueHandle step = first ? UniqueHandle() : open_to_identify(path);
         if (identify(first ? handle_.get() : step.get(), identity) && identity == outer) return true;
         Text parent, name;
         if (!split_last_name(path, parent, name)) return false;

@@ -38,9 +38,10 @@ public:
     // source's last write time. Refused, with nothing changed, when the name already leads to
     // the source file itself (a copy onto itself would delete it before reading it).
     bool copy_file(const Text& name, const Text& source) const;
-    // This folder is `folder` or lies below it: the same folder on the same volume, compared as
-    // files, not as names (another spelling, a short name or a link leads to the same one).
-    bool lies_in(const HeldFolder& folder) const;
+    // This folder is the folder at `folder` or lies below it: the same folder on the same volume,
+    // compared as files, not as names (another spelling, a short name or a link leads to the
+    // same one). A folder that is not there holds nothing.
+    bool lies_in(const Text& folder) const;
 
 private:
     // A real folder (not a link) at an open handle, with the path the handle resolves to.

@@ -50,9 +50,7 @@ std::vector<Text> machine_folders(const Text& installation_folder) {
 
 bool lies_in_a_machine_folder(const HeldFolder& folder, const Text& installation_folder) {
     for (const Text& path : machine_folders(installation_folder)) {
-        // A folder that is not there holds nothing.
-        const HeldFolder machine = HeldFolder::open(path);
-        if (machine && folder.lies_in(machine)) return true;
+        if (folder.lies_in(path)) return true;
     }
     return false;
 }

@@ -343,13 +343,13 @@ TEST(HeldFolder, LiesInTheSameFolderOrOneAboveItHoweverNamed) {
         {"named through a link", inner, root.file("link to outer"), true},
         {"the folder above", outer, inner, false},
         {"a sibling with the same start of name", sibling, outer, false},
+        {"a folder that is not there", inner, root.file("missing"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const qz::HeldFolder folder = qz::HeldFolder::open(c.folder), container = qz::HeldFolder::open(c.container);
+        const qz::HeldFolder folder = qz::HeldFolder::open(c.folder);
         ASSERT_TRUE(folder);
-        ASSERT_TRUE(container);
-        EXPECT_EQ(folder.lies_in(container), c.lies_in);
+        EXPECT_EQ(folder.lies_in(c.container), c.lies_in);
     }
 }
 
