@@ -3,10 +3,11 @@
 // user can write (the temporary folder, where the installer once wrote and read its payload
 // archive and now writes only its marker, and the application-data folder, where it once wrote
 // its programs and the driver package and now writes nothing), a temporary folder that is
-// gone, a file of an earlier installation in use, an installation folder too deep for some
-// entries, a registry key that refuses the registrations, and clicks queued while it works.
-// Nothing planted may ever be installed, run or applied, no write may land outside its own
-// file, and "安装完成" may only be said when everything was installed.
+// gone, the user's folders and the ProgramFiles variable pointed at the machine's folders or
+// at a folder of the user's, a file of an earlier installation in use, an installation folder
+// too deep for some entries or missing, a registry key that refuses the registrations, and
+// clicks queued while it works. Nothing planted may ever be installed, run or applied, no write
+// may land outside its own file, and "安装完成" may only be said when everything was installed.
 #include "folder_repointer.h"
 #include "installer_e2e_fixture.h"
 #include "link_settings.h"
@@ -17,6 +18,8 @@
 #include "linux_side.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -102,6 +105,7 @@ private:
 enum class Obstacle {
     HeldEarlierMixer,  // the mixer of an earlier installation in use
     DeepInstallationFolder,
+    MissingProgramFiles,  // the machine's program-files folder is not there
 };
 
 struct UnpackingCase {
@@ -146,6 +150,14 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
         ASSERT_EQ(places_.install, deep + "\\qZ Project");
         break;
     }
+    case Obstacle::MissingProgramFiles:
+        // Wine's shell then gives no program-files folder at all (Windows would give the path
+        // of the missing folder): the installer has no installation folder.
+        program_files.emplace("C:\\qz missing\\Program Files");
+        ASSERT_TRUE(program_files->set());
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.install, "");
+        break;
     }
     if (!planted.empty()) {
         write_file(planted, bytes_text(planted_bytes));
@@ -159,8 +171,13 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
 
     MessageBoxSeen seen = install(window, [&] {
         // The click has not ended while its box is open: the payload archive, written from the
-        // installer's image into its private folder, is still there.
+        // installer's image into its private folder, is still there (without an installation
+        // folder nothing was written).
         const std::vector<std::string> folders = private_folders();
+        if (c.obstacle == Obstacle::MissingProgramFiles) {
+            EXPECT_EQ(folders, std::vector<std::string>{});
+            return;
+        }
         ASSERT_EQ(folders.size(), 1u) << ::testing::PrintToString(folders);
         expect_private_folder_holds(folders[0], {ArchiveFile});
     });
@@ -168,7 +185,7 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     const std::string message =
         c.obstacle == Obstacle::HeldEarlierMixer
             ? "解压文件失败：" + places_.install + "\\qzmixer.exe 正被其他程序使用，请关闭该程序后再点击安装"
-            : "解压文件失败";
+            : c.obstacle == Obstacle::MissingProgramFiles ? "获取安装目录失败" : "解压文件失败";
     EXPECT_EQ(seen.text, message);
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
@@ -178,6 +195,9 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
     // No private folder is left either (nothing ran from it).
     expect_nothing_registered(places_, recorder.events());
+    if (c.obstacle == Obstacle::MissingProgramFiles) {
+        EXPECT_FALSE(folder_exists("C:\\qz missing")) << "installed into the missing folder";
+    }
     if (holder) {
         holder->end();
         EXPECT_TRUE(read_file(planted) == planted_bytes) << "the planted file is left as it was";
@@ -188,7 +208,8 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, UnpackingFails,
     ::testing::Values(UnpackingCase{"held_earlier_mixer", Obstacle::HeldEarlierMixer},
-                      UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder}),
+                      UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder},
+                      UnpackingCase{"missing_program_files", Obstacle::MissingProgramFiles}),
     [](const ::testing::TestParamInfo<UnpackingCase>& info) { return std::string(info.param.name); });
 
 // What another process of the user, or an unlucky machine, leaves in the temporary folder
@@ -712,6 +733,139 @@ TEST_F(InstallerEndToEnd, ARefusedUninstallEntryStopsTheInstallation) {
     EXPECT_NE(second_folder, first_folder);
     expect_no_private_folder_left();
     EXPECT_EQ(window.close(), 0);
+}
+
+// What stands at each of `names` in `folder`: nothing, a file (its size and a hash of its
+// bytes), or a folder (its entries).
+std::map<std::string, std::string> what_stands_at(const std::string& folder, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : names) {
+        const std::string path = folder + "\\" + name;
+        if (folder_exists(path)) {
+            found[name] = "folder " + ::testing::PrintToString(tree_entries(path));
+        } else if (file_exists(path)) {
+            const Bytes bytes = read_file(path);
+            std::uint32_t hash = 2166136261u;
+            for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
+            found[name] = "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(hash);
+        } else {
+            found[name] = "nothing";
+        }
+    }
+    return found;
+}
+
+// Machine folders, which only administrators may write, that the user's settings may name.
+enum class MachineFolder { Windows, System, Installation };
+
+struct MachineFolderCase {
+    const char* name;
+    MachineFolder folder;
+};
+void PrintTo(const MachineFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class UsersFoldersInAMachineFolder : public InstallerEndToEnd,
+                                     public ::testing::WithParamInterface<MachineFolderCase> {};
+
+// The user's desktop, start-menu programs folder and temporary folder are where the user's
+// settings say, and any process of the user may change those settings: here all three name a
+// folder of the machine's. The installer, with administrator rights, writes nothing there (no
+// shortcut, desktop copy, start-menu folder or marker: what the user could not have written),
+// leaves the installation folder as the payload made it (a copy of the effects folder onto
+// itself once emptied it), and the installation itself succeeds.
+TEST_P(UsersFoldersInAMachineFolder, GetNothingOfTheInstallation) {
+    const MachineFolderCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    std::string folder;
+    switch (c.folder) {
+    case MachineFolder::Windows:
+        folder = "C:\\windows";
+        break;
+    case MachineFolder::System:
+        // For a 32-bit program on 64-bit Windows (the installer, and this test program) the
+        // file system shows the 32-bit system folder there.
+        folder = "C:\\windows\\system32";
+        break;
+    case MachineFolder::Installation:
+        // There already, as after an earlier installation: the marker could go in at once.
+        folder = places_.install;
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        break;
+    }
+    // Copied into a scratch folder of the temporary folder while that is still the test's own.
+    InstallerCopy copy;
+    const std::vector<std::string> names = {"qzmixer.lnk", "效果下载.url", "基础效果", "qZ-Audio-driver", "wqpn.exe"};
+    const std::map<std::string, std::string> before = what_stands_at(folder, names);
+    for (const char* name : {"Desktop", "Programs"}) ASSERT_TRUE(point_user_folder(name, folder)) << name;
+    std::optional<ChangedVariable> temp, tmp;
+    for (const char* name : {"TEMP", "TMP"}) {
+        ASSERT_TRUE(write_text(HKEY_CURRENT_USER, "Environment", name, folder)) << name;
+    }
+    temp.emplace("TEMP", folder);
+    tmp.emplace("TMP", folder);
+    const Places pointed = places_of_this_machine();
+    ASSERT_EQ(pointed.desktop, folder);
+    ASSERT_EQ(pointed.programs, folder);
+    ASSERT_EQ(pointed.temp, folder);
+    ASSERT_EQ(pointed.install, places_.install);
+
+    ProgramsStartedFromNow started;
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    temp.reset();
+    tmp.reset();
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    install_successfully(window);
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_uninstall_entry(places_);
+    if (c.folder != MachineFolder::Installation) {
+        EXPECT_EQ(what_stands_at(folder, names), before) << "written into " << folder;
+    }
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    EXPECT_EQ(lines, expected_commands(private_folder_named(lines),
+                                       {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                       finishing_commands("5.1效果.qz")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointed, UsersFoldersInAMachineFolder,
+    ::testing::Values(MachineFolderCase{"windows_folder", MachineFolder::Windows},
+                      MachineFolderCase{"system_folder", MachineFolder::System},
+                      MachineFolderCase{"installation_folder", MachineFolder::Installation}),
+    [](const ::testing::TestParamInfo<MachineFolderCase>& info) { return std::string(info.param.name); });
+
+// The ProgramFiles variable is the choice of whoever starts the installer (any process of the
+// user's), not the machine's setting: started with it naming a folder of the user's, the
+// installer installs into the machine's program-files folder all the same, and puts nothing
+// into the user's folder. Under Wine on 64-bit Windows a 32-bit program gets its own
+// ProgramFiles (the x86 folder) whatever its parent passes (measured), so there the case
+// cannot fail; on 32-bit Windows the installer gets the variable this test sets.
+TEST_F(InstallerEndToEnd, TheParentsProgramFilesVariableIsNotTheInstallationFolder) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    ScratchFolder users_folder("e2e-program-files");
+    ProgramsStartedFromNow started;
+    std::optional<ChangedVariable> program_files;
+    program_files.emplace("ProgramFiles", users_folder.path());
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    program_files.reset();
+    auto& [copy, window, recorder] = run;
+    install_successfully(window);
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+
+    EXPECT_EQ(tree_entries(users_folder.path()), std::vector<std::string>{}) << "written where ProgramFiles led";
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    EXPECT_EQ(lines, expected_commands(private_folder_named(lines),
+                                       {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                       finishing_commands("5.1效果.qz")));
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ protected:
         CoUninitialize();
     }
 
+    // Points one of the user's shell folders at `path`, in both places the shell keeps it: the
+    // user's own setting and the shell's copy of the folder it found.
+    static bool point_user_folder(const std::string& name, const std::string& path) {
+        return set_user_folder(name, path) &&
+               write_text(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                          name, path);
+    }
+
     // Points the application-data folder elsewhere (this prefix is the test's own).
     void use_app_data_folder(const std::string& folder) {
         CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
