@@ -1,6 +1,7 @@
-// How Windows' command processor reads "cmd /c <command>": the end-to-end tests see the
-// installer's command lines, and judge by this what cmd would run for them (Wine's cmd does
-// not open documents, so a settings file's command is judged here rather than run).
+// How Windows' command processor reads "cmd [switches] /c <command>": the end-to-end tests see
+// the installer's command lines, and judge by this what cmd would run for them and whether it
+// would run the user's AutoRun command first (Wine's cmd has none, so that is judged here
+// rather than seen).
 #pragma once
 
 #include <string>
