@@ -36,6 +36,26 @@ std::string arguments_of(const std::string& line) {
     return line.substr(at);
 }
 
+bool is_switch(const std::string& word, const char* name) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str(), -1, name, -1) == CSTR_EQUAL;
+}
+
+// The words of the arguments up to "/c" (the switches), and where the command after "/c " starts;
+// npos when there is no "/c".
+std::size_t command_start(const std::string& arguments, std::vector<std::string>* switches) {
+    std::size_t at = 0;
+    while (at < arguments.size()) {
+        std::size_t end = arguments.find_first_of(" \t", at);
+        if (end == std::string::npos) end = arguments.size();
+        const std::string word = arguments.substr(at, end - at);
+        if (word.empty() || word[0] != '/') return std::string::npos;
+        if (is_switch(word, "/c")) return end < arguments.size() ? end + 1 : end;
+        if (switches) switches->push_back(word);
+        at = arguments.find_first_not_of(" \t", end);
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
 std::string command_after_quote_rule(const std::string& rest) {
@@ -55,12 +75,16 @@ std::string command_after_quote_rule(const std::string& rest) {
 }
 
 std::string command_run_by(const std::string& command_line) {
-    std::string arguments = arguments_of(command_line);
-    if (arguments.size() < 4 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, arguments.c_str(), 3, "/c ", 3) !=
-                                    CSTR_EQUAL) {
-        return std::string();
-    }
-    return command_after_quote_rule(arguments.substr(3));
+    const std::string arguments = arguments_of(command_line);
+    const std::size_t start = command_start(arguments, nullptr);
+    if (start == std::string::npos || start >= arguments.size()) return std::string();
+    return command_after_quote_rule(arguments.substr(start));
+}
+
+std::vector<std::string> command_processor_switches(const std::string& command_line) {
+    std::vector<std::string> switches;
+    if (command_start(arguments_of(command_line), &switches) == std::string::npos) switches.clear();
+    return switches;
 }
 
 std::string first_word(const std::string& command) {

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace qztest;
@@ -23,7 +24,7 @@ const std::string UninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 const std::string RunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string RunKeyOn64BitWindows = "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string LayersKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
-const std::string RuntimeKey = "Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
+const std::string RuntimeKey = "SOFTWARE\\Classes\\Installer\\Products\\6471EC68FFE9C9C3785518AE9830CA43";
 const std::string AsioTraceKey = "Software\\qZTest\\asio";
 
 std::string special_folder(int csidl) {
@@ -49,20 +50,21 @@ void collect(const std::string& folder, const std::string& prefix, std::vector<s
     } while (FindNextFileA(find.get(), &data));
 }
 
-std::string text_value(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0) {
-    return plugin_test::stored_text(read_value(root, key, name, view));
-}
-
 StoredValue sz(const std::string& text) { return {true, REG_SZ, text_with_zero(text)}; }
 
 }  // namespace
 
+std::string text_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+    return plugin_test::stored_text(read_value(root, key, name, view));
+}
+
 Places places_of_this_machine() {
-    char program_files[MAX_PATH] = {};
-    GetEnvironmentVariableA("ProgramFiles", program_files, MAX_PATH);
+    // The machine's own setting, as a 32-bit program sees it (this test program is one too),
+    // never the ProgramFiles variable, which the parent of a program chooses.
+    const std::string program_files = trimmed(special_folder(CSIDL_PROGRAM_FILES));
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    return {std::string(program_files) + "\\qZ Project", trimmed(special_folder(CSIDL_DESKTOPDIRECTORY)),
+    return {program_files.empty() ? std::string() : program_files + "\\qZ Project", trimmed(special_folder(CSIDL_DESKTOPDIRECTORY)),
             trimmed(special_folder(CSIDL_PROGRAMS)), trimmed(special_folder(CSIDL_APPDATA)), trimmed(temp)};
 }
 
@@ -88,8 +90,11 @@ void expect_installation_folder(const Places& places, const std::vector<std::str
         EXPECT_NE(at, found.end()) << name << " is missing";
         if (at != found.end()) found.erase(at);
     }
-    EXPECT_EQ(found.size(), 124u);
-    EXPECT_EQ(found, expected);
+    std::vector<std::string> unexpected, missing;
+    std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(unexpected));
+    std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
+    EXPECT_EQ(unexpected, std::vector<std::string>{}) << "in the installation folder and not in the payload";
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "in the payload and not in the installation folder";
     for (const std::string& entry : expected) {
         if (folder_exists(tree + "\\" + entry)) {
             EXPECT_TRUE(folder_exists(places.install + "\\" + entry)) << entry;
@@ -101,10 +106,8 @@ void expect_installation_folder(const Places& places, const std::vector<std::str
 }
 
 void expect_temporary_files(const Places& places) {
-    Bytes archive = read_file(build_folder() + "\\payload\\payload-archive.zip");
-    ASSERT_FALSE(archive.empty());
-    EXPECT_TRUE(read_file(places.temp + "\\qZ Audio Driver.temp") == archive) << "the temporary archive";
-    EXPECT_EQ(read_file(places.temp + "\\wqpn.exe"), (Bytes{0x09, 0x00, 0x07, 0x08}));
+    EXPECT_EQ(read_file(places.temp + "\\wqpn.exe"), MarkerBytes);
+    EXPECT_FALSE(file_exists(places.temp + "\\" + ArchiveFile)) << "an archive in the temporary folder";
 }
 
 void expect_uninstall_entry(const Places& places) {
@@ -221,40 +224,119 @@ void expect_registrations(const Places& places, int installations) {
     EXPECT_FALSE(read_value(HKEY_CURRENT_USER, AsioTraceKey, "x64").exists);
 }
 
+namespace {
+
+const std::string PrivateFolderPrefix = "qZ-Audio-driver-";
+
+// `path` is C:\windows\Temp\qZ-Audio-driver-<32 hex digits>.
+::testing::AssertionResult private_folder_form(const std::string& path) {
+    const std::string parent = std::string(PrivateFolderParent) + "\\";
+    const std::string name = path.rfind(parent, 0) == 0 ? path.substr(parent.size()) : std::string();
+    const std::string digits = name.rfind(PrivateFolderPrefix, 0) == 0 ? name.substr(PrivateFolderPrefix.size()) : "";
+    if (digits.size() == 32 && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << path << " is not " << parent << PrivateFolderPrefix << " and 32 hex digits";
+}
+
+// The build's copy of a file that the installer writes into its private folder.
+std::string built_private_file(const std::string& name) {
+    const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
+    if (name == ArchiveFile) return build_folder() + "\\payload\\payload-archive.zip";
+    if (name == RuntimeFile) return built_program(RuntimeFile);
+    if (name == "devcon.exe") return built_program("devcon\\" + arch + "\\devcon.exe");
+    return built_program("driver\\" + arch + "\\" + name);
+}
+
+// Where in the list of deletions at the next restart `path` stands; the list's size when it is
+// not there.
+std::size_t listed_for_deletion_at(const std::vector<std::string>& deletions, const std::string& path) {
+    return std::find(deletions.begin(), deletions.end(), "\\??\\" + path) - deletions.begin();
+}
+
+// What is left of `folder` is listed for deletion at the next restart, each entry before the
+// folder that holds it (Windows deletes them in the list's order).
+void expect_rest_listed_for_deletion(const std::string& folder) {
+    const std::vector<std::string> deletions = pending_deletions();
+    const std::size_t folder_at = listed_for_deletion_at(deletions, folder);
+    EXPECT_LT(folder_at, deletions.size()) << folder << " is left and not listed for deletion at restart: "
+                                           << ::testing::PrintToString(deletions);
+    for (const std::string& entry : tree_entries(folder)) {
+        const std::size_t at = listed_for_deletion_at(deletions, folder + "\\" + entry);
+        EXPECT_LT(at, folder_at) << folder << "\\" << entry << " is left and not listed for deletion before its folder: "
+                                 << ::testing::PrintToString(deletions);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> private_folders() {
-    const std::string prefix = "qZ-Audio-driver-";
     std::vector<std::string> folders;
     for (const std::string& entry : tree_entries(PrivateFolderParent)) {
-        if (entry.find('\\') != std::string::npos || entry.rfind(prefix, 0) != 0) continue;
+        if (entry.find('\\') != std::string::npos || entry.rfind(PrivateFolderPrefix, 0) != 0) continue;
         const std::string path = std::string(PrivateFolderParent) + "\\" + entry;
-        const std::string digits = entry.substr(prefix.size());
-        EXPECT_TRUE(digits.size() == 32 && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-            << path << " is not named by 32 hex digits";
+        EXPECT_TRUE(private_folder_form(path));
         EXPECT_TRUE(folder_exists(path)) << path << " is no folder";
         folders.push_back(path);
     }
     return folders;
 }
 
-bool runtime_registered() { return read_value(HKEY_CLASSES_ROOT, RuntimeKey, "ProductName").exists; }
-
-void expect_runtime_installed(const std::string& private_folder) {
-    EXPECT_TRUE(read_file(private_folder + "\\vcredist_x86.exe") == read_file(built_program("vcredist_x86.exe")))
-        << private_folder;
-    // The redistributable runs beside the installer and may still be at work.
-    EXPECT_TRUE(eventually(runtime_registered, 60000));
+std::vector<std::string> private_folders_named(const std::vector<std::string>& command_lines) {
+    const std::string start = std::string(PrivateFolderParent) + "\\" + PrivateFolderPrefix;
+    std::vector<std::string> folders;
+    for (const std::string& line : command_lines) {
+        for (std::size_t at = line.find(start); at != std::string::npos; at = line.find(start, at + 1)) {
+            const std::size_t end = line.find_first_of("\\\" ", at + start.size());
+            const std::string folder = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            EXPECT_TRUE(private_folder_form(folder)) << line;
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        }
+    }
+    return folders;
 }
 
-void expect_driver_files(const std::string& private_folder) {
-    const std::string arch = running_on_64bit_windows() ? "x64" : "x86";
-    EXPECT_TRUE(read_file(private_folder + "\\devcon.exe") ==
-                read_file(built_program("devcon\\" + arch + "\\devcon.exe")))
-        << private_folder;
-    for (const char* file : {"qz.cat", "qz.inf", "qz.sys"}) {
-        EXPECT_TRUE(read_file(private_folder + "\\" + file) ==
-                    read_file(built_program(std::string("driver\\") + arch + "\\" + file)))
-            << private_folder << "\\" << file;
+std::string private_folder_named(const std::vector<std::string>& command_lines) {
+    const std::vector<std::string> folders = private_folders_named(command_lines);
+    EXPECT_EQ(folders.size(), 1u) << "private folders named: " << ::testing::PrintToString(folders) << " in "
+                                  << ::testing::PrintToString(command_lines);
+    return folders.size() == 1 ? folders[0] : std::string();
+}
+
+void expect_private_folder_holds(const std::string& folder, const std::vector<std::string>& files) {
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::string> expected = files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree_entries(folder), expected) << folder;
+    for (const std::string& file : files) {
+        const Bytes built = read_file(built_private_file(file));
+        ASSERT_FALSE(built.empty()) << built_private_file(file);
+        EXPECT_TRUE(read_file(folder + "\\" + file) == built) << folder << "\\" << file << " differs from the build's";
     }
+}
+
+void expect_private_folder_removed(const std::string& folder, const std::vector<std::string>& left) {
+    ASSERT_FALSE(folder.empty());
+    if (left.empty()) {
+        EXPECT_FALSE(file_exists(folder) || folder_exists(folder)) << folder << " is left, holding "
+                                                                   << ::testing::PrintToString(tree_entries(folder));
+        return;
+    }
+    std::vector<std::string> expected = left;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree_entries(folder), expected) << "what is left of " << folder;
+    expect_rest_listed_for_deletion(folder);
+}
+
+void expect_no_private_folder_left() {
+    for (const std::string& folder : private_folders()) expect_rest_listed_for_deletion(folder);
+}
+
+bool runtime_registered() { return read_value(HKEY_LOCAL_MACHINE, RuntimeKey, "ProductName").exists; }
+
+void expect_runtime_installed() {
+    // The redistributable runs beside the installer and may still be at work.
+    EXPECT_TRUE(eventually(runtime_registered, 60000));
 }
 
 std::vector<std::string> mixer_starts(const Places& places) {

@@ -1,11 +1,13 @@
 // The real installer, with administrator rights, against what other processes and an unlucky
 // machine put in its way: files planted, held open, swapped or linked in the folders that the
-// user can write (the temporary folder, and the application-data folder, where the installer
-// once wrote its programs and the driver package and now writes nothing), a temporary folder
-// that is gone, a file of an earlier installation in use, an installation folder too deep for
-// some entries, a registry key that refuses the registrations, and clicks queued while it
-// works. Nothing planted may ever be installed, run or applied, no write may land outside its
-// own file, and "安装完成" may only be said when everything was installed.
+// user can write (the temporary folder, where the installer once wrote and read its payload
+// archive and now writes only its marker, and the application-data folder, where it once wrote
+// its programs and the driver package and now writes nothing), a temporary folder that is
+// gone, the user's folders and the ProgramFiles variable pointed at the machine's folders or
+// at a folder of the user's, a file of an earlier installation in use, an installation folder
+// too deep for some entries or missing, a registry key that refuses the registrations, and
+// clicks queued while it works. Nothing planted may ever be installed, run or applied, no write
+// may land outside its own file, and "安装完成" may only be said when everything was installed.
 #include "folder_repointer.h"
 #include "installer_e2e_fixture.h"
 #include "link_settings.h"
@@ -16,6 +18,8 @@
 #include "linux_side.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -46,7 +50,7 @@ void expect_nothing_registered(const Places& places, const std::vector<WindowEve
     EXPECT_TRUE(tree_entries(places.desktop).empty());
     EXPECT_FALSE(folder_exists(places.programs + "\\qZ-Audio-driver"));
     EXPECT_EQ(started_command_lines(events), std::vector<std::string>{}) << "no worker ran";
-    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no worker ran";
+    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "the private folder went with the failure";
 }
 
 // An extension key and the autorun value, as an earlier installation leaves them: the removal
@@ -57,11 +61,11 @@ void plant_earlier_registrations(const Places& places) {
                             bytes_of("\"" + places.install + "\\qzmixer.exe\" --startup"), autorun_view()));
 }
 
-// Where a name leads: the file's volume and index (false when it cannot be opened).
+// Where a name leads: the file's or folder's volume and index (false when it cannot be opened).
 bool file_identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
     qz::UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      0, nullptr));
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file && GetFileInformationByHandle(file.get(), &information);
 }
 
@@ -73,19 +77,40 @@ bool same_file(const std::string& one, const std::string& other) {
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// What stands in the way of the unpacking.
+// The machine's program-files folder set for one test, and the earlier setting put back at its
+// end: ProgramFilesDir in the machine's CurrentVersion key, in the view that 32-bit programs
+// (this test program and the installer) read. Wine's shell gives it as CSIDL_PROGRAM_FILES,
+// for a 32-bit program on 64-bit Windows too, and gives nothing when the folder it names does
+// not exist.
+class MachineProgramFiles {
+public:
+    explicit MachineProgramFiles(const std::string& folder)
+        : earlier_(read_value(HKEY_LOCAL_MACHINE, Key, "ProgramFilesDir")) {
+        set_ = write_text(HKEY_LOCAL_MACHINE, Key, "ProgramFilesDir", folder);
+    }
+    ~MachineProgramFiles() {
+        if (earlier_.exists) write_value(HKEY_LOCAL_MACHINE, Key, "ProgramFilesDir", earlier_.type, earlier_.data);
+    }
+    MachineProgramFiles(const MachineProgramFiles&) = delete;
+    MachineProgramFiles& operator=(const MachineProgramFiles&) = delete;
+    bool set() const { return set_ && earlier_.exists; }
+
+private:
+    static constexpr const char* Key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    StoredValue earlier_;
+    bool set_ = false;
+};
+
+// What stops an install click before anything points at the installation folder.
 enum class Obstacle {
-    HeldArchive,           // another archive at the temporary archive's name, held open
-    HeldTruncatedArchive,  // a cut-off copy of the payload there, held open
-    MissingTemporaryFolder,
-    HeldEarlierMixer,      // the mixer of an earlier installation in use
+    HeldEarlierMixer,  // the mixer of an earlier installation in use
     DeepInstallationFolder,
+    MissingProgramFiles,  // the machine's program-files folder is not there
 };
 
 struct UnpackingCase {
     const char* name;
     Obstacle obstacle;
-    bool retry = false;  // once the obstacle is gone, a second click installs
 };
 void PrintTo(const UnpackingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -94,26 +119,11 @@ class UnpackingFails : public InstallerEndToEnd, public ::testing::WithParamInte
 TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     const UnpackingCase& c = GetParam();
     InstallerCopy copy;
-    const std::string archive_name = places_.temp + "\\qZ Audio Driver.temp";
     std::string planted;  // the planted file's path, kept as it was
     Bytes planted_bytes;
     std::optional<FixtureProcess> holder;
-    std::optional<ChangedVariable> temp, tmp, program_files;
+    std::optional<MachineProgramFiles> program_files;
     switch (c.obstacle) {
-    case Obstacle::HeldArchive:
-        planted = archive_name;
-        planted_bytes = read_file(built_program("unpack-fixtures\\tree.zip"));
-        break;
-    case Obstacle::HeldTruncatedArchive: {
-        planted = archive_name;
-        planted_bytes = read_file(build_folder() + "\\payload\\payload-archive.zip");
-        planted_bytes.resize(planted_bytes.size() / 2);
-        break;
-    }
-    case Obstacle::MissingTemporaryFolder:
-        temp.emplace("TEMP", "C:\\qz gone\\temp");
-        tmp.emplace("TMP", "C:\\qz gone\\temp");
-        break;
     case Obstacle::HeldEarlierMixer:
         ASSERT_TRUE(CreateDirectoryA(places_.install.c_str(), nullptr));
         planted = places_.install + "\\qzmixer.exe";
@@ -123,22 +133,128 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
         plant_earlier_registrations(places_);
         break;
     case Obstacle::DeepInstallationFolder: {
-        // Wine gives a 32-bit program on 64-bit Windows its own "ProgramFiles" (the x86
-        // folder), whatever its parent's environment or the registry say, and that folder
-        // cannot be made deep.
-        if (running_on_64bit_windows()) GTEST_SKIP() << "the installation folder cannot be moved here";
-        // An installation folder of 230 characters: the longer entry paths pass Windows' limit.
+        // An installation folder of 230 characters, through the machine's own setting: the
+        // longer entry paths pass Windows' limit.
         std::string deep = "C:\\qz";
-        while (deep.size() + 50 < 219) deep += "\\" + std::string(48, 'd');
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+        while (deep.size() + 50 < 219) {
+            deep += "\\" + std::string(48, 'd');
+            ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+        }
         deep += "\\" + std::string(219 - deep.size() - 1, 'e');
         ASSERT_EQ(deep.size(), 219u);
-        program_files.emplace("ProgramFiles", deep);
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+        program_files.emplace(deep);
+        ASSERT_TRUE(program_files->set());
         places_ = places_of_this_machine();
-        ASSERT_EQ(places_.install.size(), 230u);
+        ASSERT_EQ(places_.install, deep + "\\qZ Project");
         break;
     }
+    case Obstacle::MissingProgramFiles:
+        // Wine's shell then gives no program-files folder at all (Windows would give the path
+        // of the missing folder): the installer has no installation folder.
+        program_files.emplace("C:\\qz missing\\Program Files");
+        ASSERT_TRUE(program_files->set());
+        places_ = places_of_this_machine();
+        ASSERT_EQ(places_.install, "");
+        break;
     }
     if (!planted.empty()) {
+        write_file(planted, bytes_text(planted_bytes));
+        holder.emplace("hold \"" + planted + "\"");
+        ASSERT_TRUE(holder->in_place());
+    }
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+
+    MessageBoxSeen seen = install(window, [&] {
+        // The click has not ended while its box is open: the payload archive, written from the
+        // installer's image into its private folder, is still there (without an installation
+        // folder nothing was written).
+        const std::vector<std::string> folders = private_folders();
+        if (c.obstacle == Obstacle::MissingProgramFiles) {
+            EXPECT_EQ(folders, std::vector<std::string>{});
+            return;
+        }
+        ASSERT_EQ(folders.size(), 1u) << ::testing::PrintToString(folders);
+        expect_private_folder_holds(folders[0], {ArchiveFile});
+    });
+    // A file in use is named, with what to do about it; other failures are only reported.
+    const std::string message =
+        c.obstacle == Obstacle::HeldEarlierMixer
+            ? "解压文件失败：" + places_.install + "\\qzmixer.exe 正被其他程序使用，请关闭该程序后再点击安装"
+            : c.obstacle == Obstacle::MissingProgramFiles ? "获取安装目录失败" : "解压文件失败";
+    EXPECT_EQ(seen.text, message);
+    EXPECT_TRUE(seen.error_icon);
+    EXPECT_FALSE(seen.owned);
+    EXPECT_FALSE(seen.form_enabled) << "the box of the window's thread is modal for its window";
+    expect_idle_again(window, recorder, "正在解压文件.....", -1);
+    EXPECT_TRUE(IsWindowEnabled(window.form())) << "and gives it back once closed";
+    EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
+    // No private folder is left either (nothing ran from it).
+    expect_nothing_registered(places_, recorder.events());
+    if (c.obstacle == Obstacle::MissingProgramFiles) {
+        EXPECT_FALSE(folder_exists("C:\\qz missing")) << "installed into the missing folder";
+    }
+    if (holder) {
+        holder->end();
+        EXPECT_TRUE(read_file(planted) == planted_bytes) << "the planted file is left as it was";
+    }
+    EXPECT_EQ(window.close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, UnpackingFails,
+    ::testing::Values(UnpackingCase{"held_earlier_mixer", Obstacle::HeldEarlierMixer},
+                      UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder},
+                      UnpackingCase{"missing_program_files", Obstacle::MissingProgramFiles}),
+    [](const ::testing::TestParamInfo<UnpackingCase>& info) { return std::string(info.param.name); });
+
+// What another process of the user, or an unlucky machine, leaves in the temporary folder
+// where the installer once wrote and read back its payload archive.
+enum class TemporaryObstacle {
+    HeldArchive,           // another archive at the old archive's name, held open
+    HeldTruncatedArchive,  // a cut-off copy of the payload there, held open
+    MissingFolder,         // TEMP and TMP name a folder that is not there
+};
+
+struct TemporaryCase {
+    const char* name;
+    TemporaryObstacle obstacle;
+};
+void PrintTo(const TemporaryCase& c, std::ostream* out) { *out << c.name; }
+
+class TemporaryFolderObstacle : public InstallerEndToEnd, public ::testing::WithParamInterface<TemporaryCase> {};
+
+// The installer reads nothing from the temporary folder: the payload goes from its image into
+// its private folder and is unpacked from there, so what lies at the old archive's name, or a
+// temporary folder that is gone, changes nothing. The installation runs to the driver step
+// (this machine has no card), and the planted file is left as it was; with no temporary folder
+// only the marker is left out.
+TEST_P(TemporaryFolderObstacle, ChangesNothingOfTheInstallation) {
+    const TemporaryCase& c = GetParam();
+    InstallerCopy copy;
+    const std::string planted = places_.temp + "\\" + ArchiveFile;
+    const std::string missing_temp = "C:\\qz gone\\temp";
+    Bytes planted_bytes;
+    std::optional<FixtureProcess> holder;
+    std::optional<ChangedVariable> temp, tmp;
+    switch (c.obstacle) {
+    case TemporaryObstacle::HeldArchive:
+        planted_bytes = read_file(built_program("unpack-fixtures\\tree.zip"));
+        break;
+    case TemporaryObstacle::HeldTruncatedArchive:
+        planted_bytes = read_file(build_folder() + "\\payload\\payload-archive.zip");
+        planted_bytes.resize(planted_bytes.size() / 2);
+        break;
+    case TemporaryObstacle::MissingFolder:
+        temp.emplace("TEMP", missing_temp);
+        tmp.emplace("TMP", missing_temp);
+        break;
+    }
+    if (!planted_bytes.empty()) {
         write_file(planted, bytes_text(planted_bytes));
         holder.emplace("hold \"" + planted + "\"");
         ASSERT_TRUE(holder->in_place());
@@ -148,75 +264,62 @@ TEST_P(UnpackingFails, StopsWithAMessageAndRegistersNothing) {
     // The installer has its environment now; the test's own goes back.
     temp.reset();
     tmp.reset();
-    program_files.reset();
     WindowRecorder recorder(window.form());
     ASSERT_TRUE(recorder.attached());
 
-    MessageBoxSeen seen = install(window);
-    // A file in use is named, with what to do about it; other failures are only reported.
-    const std::string message =
-        c.obstacle == Obstacle::HeldEarlierMixer
-            ? "解压文件失败：" + places_.install + "\\qzmixer.exe 正被其他程序使用，请关闭该程序后再点击安装"
-            : "解压文件失败";
-    EXPECT_EQ(seen.text, message);
-    EXPECT_TRUE(seen.error_icon);
-    EXPECT_FALSE(seen.owned);
-    EXPECT_FALSE(seen.form_enabled) << "the box of the window's thread is modal for its window";
-    expect_idle_again(window, recorder, "正在解压文件.....", -1);
-    EXPECT_TRUE(IsWindowEnabled(window.form())) << "and gives it back once closed";
-    EXPECT_TRUE(captions_were(recorder.events(), {"正在解压文件....."}));
-    expect_nothing_registered(places_, recorder.events());
-    if (c.obstacle == Obstacle::HeldArchive || c.obstacle == Obstacle::HeldTruncatedArchive) {
-        EXPECT_FALSE(folder_exists(places_.install)) << "nothing of the planted archive was unpacked";
+    std::string private_folder;
+    MessageBoxSeen seen = install(window, [&] {
+        // The archive that was unpacked is the payload, byte for byte.
+        private_folder = private_folder_so_far(recorder);
+        expect_private_folder_holds(private_folder, {ArchiveFile, RuntimeFile, "devcon.exe", "qz.cat", "qz.inf", "qz.sys"});
+    });
+    EXPECT_EQ(seen.text, "未检出到可用的设备");
+    expect_idle_again(window, recorder);
+    EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
+    expect_installation_folder(places_, {});
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
+    expect_registrations(places_);
+    expect_runtime_installed();
+    EXPECT_EQ(started_command_lines(recorder.events()),
+              expected_commands(private_folder, {"rescan", "rescan", "rescan"}, {}));
+    expect_no_private_folder_left();
+    if (c.obstacle == TemporaryObstacle::MissingFolder) {
+        EXPECT_FALSE(folder_exists("C:\\qz gone")) << "the missing temporary folder was made";
+        EXPECT_FALSE(file_exists(places_.temp + "\\wqpn.exe")) << "the marker went to another temporary folder";
+    } else {
+        EXPECT_EQ(read_file(places_.temp + "\\wqpn.exe"), MarkerBytes);
     }
     if (holder) {
         holder->end();
         EXPECT_TRUE(read_file(planted) == planted_bytes) << "the planted file is left as it was";
     }
-
-    if (c.retry) {
-        // Nothing holds the name now: the same window installs (and ends at the driver step:
-        // this machine has no card).
-        MessageBoxSeen second = install(window);
-        EXPECT_EQ(second.text, "未检出到可用的设备");
-        expect_idle_again(window, recorder);
-        expect_installation_folder(places_, {});
-        expect_temporary_files(places_);
-        expect_uninstall_entry(places_);
-        const std::string private_folder = private_folder_made();
-        expect_runtime_installed(private_folder);
-        expect_driver_files(private_folder);
-        EXPECT_EQ(started_command_lines(recorder.events()),
-                  expected_commands(private_folder, {"rescan", "rescan", "rescan"}, {}));
-    }
     EXPECT_EQ(window.close(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Obstacles, UnpackingFails,
-    ::testing::Values(UnpackingCase{"held_archive", Obstacle::HeldArchive, true},
-                      UnpackingCase{"held_truncated_archive", Obstacle::HeldTruncatedArchive},
-                      UnpackingCase{"missing_temporary_folder", Obstacle::MissingTemporaryFolder},
-                      UnpackingCase{"held_earlier_mixer", Obstacle::HeldEarlierMixer},
-                      UnpackingCase{"deep_installation_folder", Obstacle::DeepInstallationFolder}),
-    [](const ::testing::TestParamInfo<UnpackingCase>& info) { return std::string(info.param.name); });
+    Temporary, TemporaryFolderObstacle,
+    ::testing::Values(TemporaryCase{"held_archive", TemporaryObstacle::HeldArchive},
+                      TemporaryCase{"held_truncated_archive", TemporaryObstacle::HeldTruncatedArchive},
+                      TemporaryCase{"missing_folder", TemporaryObstacle::MissingFolder}),
+    [](const ::testing::TestParamInfo<TemporaryCase>& info) { return std::string(info.param.name); });
 
-// Links at every name the installer writes in the temporary folder, and at the names in the
-// application-data folder where it once wrote its programs and the driver package, each leading
-// to a file of someone else's. The elevated writes replace the links in the temporary folder,
-// never the files behind them; the links in the application-data folder stay as they are, as
-// the installer writes its programs and package only into its private folder, made new by its
-// process (no link can wait there); and the installation succeeds.
+// Links at the names the installer writes or once wrote in the temporary folder (the marker, the
+// payload archive), and at the names in the application-data folder where it once wrote its
+// programs and the driver package, each leading to a file of someone else's. The elevated write
+// of the marker replaces its link, never the file behind it; the other links stay as they are,
+// as the installer writes its archive, programs and package only into its private folder, made
+// new for the installation (no link can wait there); and the installation succeeds.
 TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
     PciDevices devices;
     ASSERT_TRUE(devices.add("emu10k1"));
     ScratchFolder protected_folder("e2e-protected");
-    const std::vector<std::string> temporary_names = {places_.temp + "\\wqpn.exe", places_.temp + "\\qZ Audio Driver.temp"};
-    const std::vector<std::string> app_data_names = {
-        places_.app_data + "\\vcredist_x86.exe", places_.app_data + "\\devcon.exe", places_.app_data + "\\qz.cat",
-        places_.app_data + "\\qz.inf", places_.app_data + "\\qz.sys"};
-    std::vector<std::string> names = temporary_names;
-    names.insert(names.end(), app_data_names.begin(), app_data_names.end());
+    const std::string marker = places_.temp + "\\wqpn.exe";
+    // Every name but the first is one the installer no longer writes.
+    const std::vector<std::string> names = {
+        marker, places_.temp + "\\" + ArchiveFile, places_.app_data + "\\vcredist_x86.exe",
+        places_.app_data + "\\devcon.exe", places_.app_data + "\\qz.cat", places_.app_data + "\\qz.inf",
+        places_.app_data + "\\qz.sys"};
     std::vector<std::string> protected_files;
     for (std::size_t i = 0; i < names.size(); ++i) {
         protected_files.push_back(protected_folder.file("protected-" + std::to_string(i)));
@@ -232,17 +335,18 @@ TEST_F(InstallerEndToEnd, LinksAtItsFileNamesRedirectNothing) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(read_file(protected_files[i]), bytes_of("protected " + std::to_string(i))) << names[i];
     }
-    for (std::size_t i = temporary_names.size(); i < names.size(); ++i) {
+    EXPECT_FALSE(same_file(marker, protected_files[0])) << "the marker was written through its link";
+    EXPECT_EQ(read_file(marker), MarkerBytes);
+    for (std::size_t i = 1; i < names.size(); ++i) {
         EXPECT_TRUE(same_file(names[i], protected_files[i])) << names[i] << " no longer leads to the protected file";
     }
-    expect_temporary_files(places_);
-    const std::string private_folder = private_folder_made();
-    expect_runtime_installed(private_folder);
-    expect_driver_files(private_folder);
+    const std::string private_folder = private_folder_so_far(recorder);
+    expect_runtime_installed();
+    expect_no_private_folder_left();
     expect_installation_folder(places_, {"qzmixer-commands.log"});
     EXPECT_EQ(started_command_lines(recorder.events()),
               expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                {settings_command("5.1效果.qz")}));
+                                finishing_commands("5.1效果.qz")));
 }
 
 // A redistributable, a device console tool and a driver package of someone else's, planted at
@@ -282,11 +386,11 @@ TEST_F(InstallerEndToEnd, PlantedProgramsAndPackagesAreNeverUsed) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(places_.app_data), std::string::npos) << "started from the application-data folder: " << line;
     }
-    const std::string private_folder = private_folder_made();
+    const std::string private_folder = private_folder_named(lines);
     EXPECT_EQ(lines, expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                       {settings_command("5.1效果.qz")}));
-    expect_runtime_installed(private_folder);
-    expect_driver_files(private_folder);
+                                       finishing_commands("5.1效果.qz")));
+    expect_runtime_installed();
+    expect_no_private_folder_left();
     EXPECT_FALSE(file_exists(places_.app_data + "\\qzmixer-commands.log")) << "a planted program ran";
     EXPECT_TRUE(read_file(runtime) == planted_program) << "the planted files are left as they were";
     EXPECT_TRUE(read_file(tool) == planted_program);
@@ -304,7 +408,14 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
+    // The run-time's setup starts before the registrations; neither ASIO nor the device tool
+    // ran, and the tool and the package were never written (the private folder holds the
+    // archive and the redistributable only, until the box is closed).
+    std::string private_folder;
+    MessageBoxSeen seen = install(window, [&] {
+        private_folder = private_folder_so_far(recorder);
+        expect_private_folder_holds(private_folder, {ArchiveFile, RuntimeFile});
+    });
     EXPECT_EQ(seen.text, "注册插件失败");
     EXPECT_TRUE(seen.error_icon);
     expect_idle_again(window, recorder, "正在注册插件.....");
@@ -313,11 +424,8 @@ TEST_F(InstallerEndToEnd, ARefusedRegistrationStopsBeforeTheDriver) {
     expect_installation_folder(places_, {});
     expect_uninstall_entry(places_);
     EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".qz")) << "no association after the refused step";
-    // The run-time's setup starts before the registrations; neither ASIO nor the device tool
-    // ran, and the tool and the package were never written.
-    const std::string private_folder = private_folder_made();
     EXPECT_EQ(started_command_lines(recorder.events()), std::vector<std::string>{runtime_command(private_folder)});
-    EXPECT_EQ(tree_entries(private_folder), std::vector<std::string>{"vcredist_x86.exe"});
+    expect_no_private_folder_left();
     EXPECT_EQ(pci_device_description(pci_card("emu10k1")->instance_id), "PCI Multimedia Audio Device");
     EXPECT_EQ(window.close(), 0);
 }
@@ -351,17 +459,18 @@ TEST_F(InstallerEndToEnd, ClicksWhileAnInstallationRunsStartNothing) {
     expect_idle_again(window, recorder);
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions)) << "one installation, once";
     EXPECT_EQ(started_command_lines(recorder.events()),
-              expected_commands(private_folder_made(), {"rescan", "rescan", "rescan"}, {}));
+              expected_commands(private_folder_so_far(recorder), {"rescan", "rescan", "rescan"}, {}));
+    expect_no_private_folder_left();
     EXPECT_EQ(window.close(), 0);
 }
 
-// The folders of the user's that the installer writes a file into and then uses it.
+// The folders of the user's where the installer once wrote a file and then used it.
 enum class UserFolder { Temporary, AppData };
 
 struct RepointCase {
     const char* name;
     UserFolder folder;      // named by TEMP and TMP, or by the AppData shell folder
-    const char* file_name;  // the installer's file there, or where it once wrote it
+    const char* file_name;  // where the installer once wrote its file
 };
 void PrintTo(const RepointCase& c, std::ostream* out) { *out << c.name; }
 
@@ -371,7 +480,7 @@ protected:
     // for the archive; a program that records its starts (the mixer stand-in) for a program;
     // the package's INF giving the card another description for the INF.
     static Bytes planted_file(const std::string& name) {
-        if (name == "qZ Audio Driver.temp") return read_file(built_program("unpack-fixtures\\tree.zip"));
+        if (name == ArchiveFile) return read_file(built_program("unpack-fixtures\\tree.zip"));
         if (name == "qz.inf") {
             std::string inf = read_text_file(built_program(std::string("driver\\") +
                                                            (running_on_64bit_windows() ? "x64" : "x86") + "\\qz.inf"));
@@ -382,12 +491,13 @@ protected:
     }
 };
 
-// The temporary folder, or the application-data folder, is a folder link; right after the
-// installer has written its file there and read it back to check it, another process re-points
-// the link to a folder holding a planted file of that name. The installer unpacks the archive
-// it checked, from the file it holds, and runs and applies only what lies in its private
-// folder (it writes nothing into the application-data folder any more): nothing planted is
-// installed, run or applied, and the installation succeeds.
+// The temporary folder, or the application-data folder, is a folder link, and another process
+// waits to re-point it to a folder holding a planted file, right after the installer has
+// written its file there (the payload archive, a program, the INF: where it once wrote them)
+// and read it back to check it. The installer writes only its marker into the temporary
+// folder, never reads it back, and writes, reads, runs and applies everything else only in its
+// private folder: the watch never fires, nothing planted is installed, run or applied, and the
+// installation succeeds.
 TEST_P(FolderRepointed, AfterTheCheckChangesNothingThatIsUsed) {
     const RepointCase& c = GetParam();
     PciDevices devices;
@@ -401,6 +511,8 @@ TEST_P(FolderRepointed, AfterTheCheckChangesNothingThatIsUsed) {
     FolderRepointer repointer(root.file("link"), old_target, new_target, c.file_name);
     ASSERT_TRUE(repointer.in_place()) << repointer.log();
 
+    // Copied into a scratch folder of the temporary folder while that is still the test's own.
+    InstallerCopy copy;
     std::optional<ChangedVariable> temp, tmp;
     if (c.folder == UserFolder::Temporary) {
         temp.emplace("TEMP", root.file("link"));
@@ -410,37 +522,39 @@ TEST_P(FolderRepointed, AfterTheCheckChangesNothingThatIsUsed) {
     }
     const std::string web_page_record = record_web_pages();
     ProgramsStartedFromNow started;
-    RecordedInstaller run;
-    ASSERT_TRUE(run.ready());
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
     temp.reset();
     tmp.reset();
-    auto& [copy, window, recorder] = run;
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
     const std::string description = install_successfully(window);
     EXPECT_NE(description.find("qZ EMU10K1"), std::string::npos) << "the installer's own package was applied: " << description;
     EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
 
     EXPECT_FALSE(file_exists(new_target + "\\qzmixer-commands.log")) << "a planted program ran";
     EXPECT_TRUE(read_file(new_target + "\\" + c.file_name) == planted) << "the planted file is left as it was";
+    EXPECT_EQ(tree_entries(new_target), std::vector<std::string>{c.file_name});
     expect_installation_folder(places_, {"qzmixer-commands.log"});
-    const std::string private_folder = private_folder_made();
-    expect_runtime_installed(private_folder);
-    expect_driver_files(private_folder);
+    const std::string private_folder = private_folder_so_far(recorder);
+    expect_runtime_installed();
+    expect_no_private_folder_left();
     EXPECT_EQ(started_command_lines(recorder.events()),
               expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                {settings_command("5.1效果.qz")}));
+                                finishing_commands("5.1效果.qz")));
+    // The programs have ended: the installer read nothing of its own back under the link.
+    EXPECT_FALSE(repointer.repointed()) << repointer.log();
     if (c.folder == UserFolder::Temporary) {
-        // The attack took place: the link was re-pointed after the check and before the use.
-        EXPECT_TRUE(repointer.repointed()) << repointer.log();
-        EXPECT_TRUE(read_file(old_target + "\\" + c.file_name) == read_file(build_folder() + "\\payload\\payload-archive.zip"));
+        EXPECT_EQ(tree_entries(old_target), std::vector<std::string>{"wqpn.exe"}) << "only the marker";
+        EXPECT_EQ(read_file(old_target + "\\wqpn.exe"), MarkerBytes);
     } else {
         EXPECT_EQ(tree_entries(old_target), std::vector<std::string>{}) << "the installer wrote into the application-data folder";
-        EXPECT_EQ(tree_entries(new_target), std::vector<std::string>{c.file_name});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checked, FolderRepointed,
-    ::testing::Values(RepointCase{"temporary_archive", UserFolder::Temporary, "qZ Audio Driver.temp"},
+    ::testing::Values(RepointCase{"temporary_archive", UserFolder::Temporary, ArchiveFile.c_str()},
                       RepointCase{"device_tool", UserFolder::AppData, "devcon.exe"},
                       RepointCase{"runtime", UserFolder::AppData, "vcredist_x86.exe"},
                       RepointCase{"driver_inf", UserFolder::AppData, "qz.inf"}),
@@ -476,10 +590,10 @@ TEST_F(InstallerEndToEnd, ProgramsPlantedBesideTheInstallerNeverRun) {
         << read_text_file(web_page_record);
 
     EXPECT_EQ(PlantedPrograms::record(beside), "") << "a planted program ran";
-    const std::string private_folder = private_folder_made();
+    const std::string private_folder = private_folder_so_far(recorder);
     EXPECT_EQ(started_command_lines(recorder.events()),
               expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                {settings_command("5.1效果.qz")}));
+                                finishing_commands("5.1效果.qz")));
     // The registrations ran: the real registration tool registered the library.
     expect_registrations(places_);
 }
@@ -550,10 +664,14 @@ TEST_P(LinksInTheUsersFolders, AreNeverWrittenThrough) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(tree_entries(protected_files[i]), std::vector<std::string>{"own.txt"}) << "written through " << names[i];
         EXPECT_EQ(read_file(protected_files[i] + "\\own.txt"), bytes_of("protected " + std::to_string(i)));
-        // Windows removes such a link and makes the folder; Wine cannot remove it, and leaves
-        // the folder out.
-        const DWORD attributes = GetFileAttributesA(names[i].c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (running_under_wine()) {
+            // Wine cannot remove a folder link (a Unix symlink) as a link: the installer leaves
+            // that folder and what it holds out, and the link stands as it was.
+            EXPECT_TRUE(same_file(names[i], protected_files[i])) << names[i] << " no longer leads where the link led";
+        } else {
+            // Windows only (Wine never gets here): the link is removed as a link and the
+            // installer's own folder made where it stood.
+            EXPECT_FALSE(same_file(names[i], protected_files[i])) << names[i] << " still leads where the link led";
             EXPECT_FALSE(tree_entries(names[i]).empty()) << names[i] << ": the link removed, the folder made";
         }
     }
@@ -581,7 +699,14 @@ TEST_F(InstallerEndToEnd, ARefusedUninstallEntryStopsTheInstallation) {
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
-    MessageBoxSeen seen = install(window);
+    std::string first_folder;
+    MessageBoxSeen seen = install(window, [&] {
+        // The unpacked archive is still in the private folder until the box is closed.
+        const std::vector<std::string> folders = private_folders();
+        ASSERT_EQ(folders.size(), 1u) << ::testing::PrintToString(folders);
+        first_folder = folders[0];
+        expect_private_folder_holds(first_folder, {ArchiveFile});
+    });
     EXPECT_EQ(seen.text, "写入卸载信息失败");
     EXPECT_TRUE(seen.error_icon);
     EXPECT_FALSE(seen.owned);
@@ -593,7 +718,7 @@ TEST_F(InstallerEndToEnd, ARefusedUninstallEntryStopsTheInstallation) {
     EXPECT_EQ(tree_entries(places_.desktop), std::vector<std::string>{}) << "nothing after the entry";
     EXPECT_FALSE(folder_exists(places_.programs + "\\qZ-Audio-driver"));
     EXPECT_EQ(started_command_lines(recorder.events()), std::vector<std::string>{}) << "no worker ran";
-    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "no worker ran";
+    EXPECT_EQ(private_folders(), std::vector<std::string>{}) << "the private folder went with the failure";
 
     delete_tree(HKEY_LOCAL_MACHINE, uninstall_list);
     ASSERT_TRUE(create_key(HKEY_LOCAL_MACHINE, uninstall_list));
@@ -602,7 +727,145 @@ TEST_F(InstallerEndToEnd, ARefusedUninstallEntryStopsTheInstallation) {
     expect_idle_again(window, recorder);
     expect_uninstall_entry(places_);
     expect_shortcuts_and_desktop_copies(places_);
+    // The second click made a private folder of its own.
+    const std::string second_folder = private_folder_so_far(recorder);
+    EXPECT_FALSE(second_folder.empty());
+    EXPECT_NE(second_folder, first_folder);
+    expect_no_private_folder_left();
     EXPECT_EQ(window.close(), 0);
+}
+
+// What stands at each of `names` in `folder`: nothing, a file (its size and a hash of its
+// bytes), or a folder (its entries).
+std::map<std::string, std::string> what_stands_at(const std::string& folder, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : names) {
+        const std::string path = folder + "\\" + name;
+        if (folder_exists(path)) {
+            found[name] = "folder " + ::testing::PrintToString(tree_entries(path));
+        } else if (file_exists(path)) {
+            const Bytes bytes = read_file(path);
+            std::uint32_t hash = 2166136261u;
+            for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
+            found[name] = "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(hash);
+        } else {
+            found[name] = "nothing";
+        }
+    }
+    return found;
+}
+
+// Machine folders, which only administrators may write, that the user's settings may name.
+enum class MachineFolder { Windows, System, Installation };
+
+struct MachineFolderCase {
+    const char* name;
+    MachineFolder folder;
+};
+void PrintTo(const MachineFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class UsersFoldersInAMachineFolder : public InstallerEndToEnd,
+                                     public ::testing::WithParamInterface<MachineFolderCase> {};
+
+// The user's desktop, start-menu programs folder and temporary folder are where the user's
+// settings say, and any process of the user may change those settings: here all three name a
+// folder of the machine's. The installer, with administrator rights, writes nothing there (no
+// shortcut, desktop copy, start-menu folder or marker: what the user could not have written),
+// leaves the installation folder as the payload made it (a copy of the effects folder onto
+// itself once emptied it), and the installation itself succeeds.
+TEST_P(UsersFoldersInAMachineFolder, GetNothingOfTheInstallation) {
+    const MachineFolderCase& c = GetParam();
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    std::string folder;
+    switch (c.folder) {
+    case MachineFolder::Windows:
+        folder = "C:\\windows";
+        break;
+    case MachineFolder::System:
+        // For a 32-bit program on 64-bit Windows (the installer, and this test program) the
+        // file system shows the 32-bit system folder there.
+        folder = "C:\\windows\\system32";
+        break;
+    case MachineFolder::Installation:
+        // There already, as after an earlier installation: the marker could go in at once.
+        folder = places_.install;
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        break;
+    }
+    // Copied into a scratch folder of the temporary folder while that is still the test's own.
+    InstallerCopy copy;
+    const std::vector<std::string> names = {"qzmixer.lnk", "效果下载.url", "基础效果", "qZ-Audio-driver", "wqpn.exe"};
+    const std::map<std::string, std::string> before = what_stands_at(folder, names);
+    for (const char* name : {"Desktop", "Programs"}) ASSERT_TRUE(point_user_folder(name, folder)) << name;
+    std::optional<ChangedVariable> temp, tmp;
+    for (const char* name : {"TEMP", "TMP"}) {
+        ASSERT_TRUE(write_text(HKEY_CURRENT_USER, "Environment", name, folder)) << name;
+    }
+    temp.emplace("TEMP", folder);
+    tmp.emplace("TMP", folder);
+    const Places pointed = places_of_this_machine();
+    ASSERT_EQ(pointed.desktop, folder);
+    ASSERT_EQ(pointed.programs, folder);
+    ASSERT_EQ(pointed.temp, folder);
+    ASSERT_EQ(pointed.install, places_.install);
+
+    ProgramsStartedFromNow started;
+    InstallerWindow window(copy.program());
+    ASSERT_TRUE(window.ready());
+    temp.reset();
+    tmp.reset();
+    WindowRecorder recorder(window.form());
+    ASSERT_TRUE(recorder.attached());
+    install_successfully(window);
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_uninstall_entry(places_);
+    if (c.folder != MachineFolder::Installation) {
+        EXPECT_EQ(what_stands_at(folder, names), before) << "written into " << folder;
+    }
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    EXPECT_EQ(lines, expected_commands(private_folder_named(lines),
+                                       {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                       finishing_commands("5.1效果.qz")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointed, UsersFoldersInAMachineFolder,
+    ::testing::Values(MachineFolderCase{"windows_folder", MachineFolder::Windows},
+                      MachineFolderCase{"system_folder", MachineFolder::System},
+                      MachineFolderCase{"installation_folder", MachineFolder::Installation}),
+    [](const ::testing::TestParamInfo<MachineFolderCase>& info) { return std::string(info.param.name); });
+
+// The ProgramFiles variable is the choice of whoever starts the installer (any process of the
+// user's), not the machine's setting: started with it naming a folder of the user's, the
+// installer installs into the machine's program-files folder all the same, and puts nothing
+// into the user's folder. Under Wine on 64-bit Windows a 32-bit program gets its own
+// ProgramFiles (the x86 folder) whatever its parent passes (measured), so there the case
+// cannot fail; on 32-bit Windows the installer gets the variable this test sets.
+TEST_F(InstallerEndToEnd, TheParentsProgramFilesVariableIsNotTheInstallationFolder) {
+    PciDevices devices;
+    ASSERT_TRUE(devices.add("emu10k1"));
+    ScratchFolder users_folder("e2e-program-files");
+    ProgramsStartedFromNow started;
+    std::optional<ChangedVariable> program_files;
+    program_files.emplace("ProgramFiles", users_folder.path());
+    RecordedInstaller run;
+    ASSERT_TRUE(run.ready());
+    program_files.reset();
+    auto& [copy, window, recorder] = run;
+    install_successfully(window);
+    EXPECT_TRUE(started.wait_until_ended()) << "the programs the installer started have ended";
+
+    EXPECT_EQ(tree_entries(users_folder.path()), std::vector<std::string>{}) << "written where ProgramFiles led";
+    expect_installation_folder(places_, {"qzmixer-commands.log"});
+    expect_uninstall_entry(places_);
+    expect_shortcuts_and_desktop_copies(places_);
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    EXPECT_EQ(lines, expected_commands(private_folder_named(lines),
+                                       {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                                       finishing_commands("5.1效果.qz")));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,22 @@ protected:
         set_user_folder("Desktop", desktop_.path());
         places_ = places_of_this_machine();
         ASSERT_EQ(places_.desktop, desktop_.path());
+        // The machine's program-files folder as the prefix makes it: the x86 one for a 32-bit
+        // program on 64-bit Windows.
+        ASSERT_EQ(places_.install, running_on_64bit_windows() ? "C:\\Program Files (x86)\\qZ Project"
+                                                              : "C:\\Program Files\\qZ Project");
     }
     void TearDown() override {
         SetEnvironmentVariableA("QZ_RECORD_FILE", nullptr);
         CoUninitialize();
+    }
+
+    // Points one of the user's shell folders at `path`, in both places the shell keeps it: the
+    // user's own setting and the shell's copy of the folder it found.
+    static bool point_user_folder(const std::string& name, const std::string& path) {
+        return set_user_folder(name, path) &&
+               write_text(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                          name, path);
     }
 
     // Points the application-data folder elsewhere (this prefix is the test's own).
@@ -116,10 +129,17 @@ protected:
         return last;
     }
 
-    // Clicks the install button and answers the message box that ends the driver step.
-    MessageBoxSeen install(const InstallerWindow& window, const std::string& screenshot = "") {
+    // Clicks the install button and answers the message box that ends the click (or the
+    // driver step); `while_open`, when given, looks at the machine first, while the box is still
+    // open and the installation has not ended.
+    MessageBoxSeen install(const InstallerWindow& window, const std::function<void()>& while_open = nullptr) {
         post_click(window, ids::InstallButton);
-        return answer_message_box(window, InstallationTimeoutMs, screenshot);
+        if (while_open) {
+            const HWND box = wait_for_message_box(window, InstallationTimeoutMs);
+            EXPECT_NE(box, nullptr) << "no message box";
+            if (box) while_open();
+        }
+        return answer_message_box(window, InstallationTimeoutMs);
     }
 
     // Clicks the install button on a machine whose one card is `card` and expects success: the
@@ -164,43 +184,37 @@ protected:
             EXPECT_EQ(window.progress(ids::ProgressBar), kept_position) << "a hidden progress bar keeps its position";
         }
     }
-    // Everything the click and the registration steps write, whatever the driver step did;
-    // the run-time and the driver's files in the installer process's `private_folder`.
-    void expect_everything_written(const std::string& private_folder, int installations = 1,
-                                   const std::vector<std::string>& extra_files = {}) {
+    // Everything the click and the registration steps write, whatever the driver step did, and
+    // the run-time redistributable run.
+    void expect_everything_written(int installations = 1, const std::vector<std::string>& extra_files = {}) {
         expect_installation_folder(places_, extra_files);
         expect_temporary_files(places_);
         expect_uninstall_entry(places_);
         expect_shortcuts_and_desktop_copies(places_);
         expect_registrations(places_, installations);
-        expect_runtime_installed(private_folder);
-        expect_driver_files(private_folder);
+        expect_runtime_installed();
     }
-    // The private folder that the installer made (the one folder of its form that `earlier`
-    // does not list); empty, and a failure, when it made none or more than one.
-    static std::string private_folder_made(const std::vector<std::string>& earlier = {}) {
-        std::vector<std::string> made;
-        for (const std::string& folder : private_folders()) {
-            if (std::find(earlier.begin(), earlier.end(), folder) == earlier.end()) made.push_back(folder);
-        }
-        EXPECT_EQ(made.size(), 1u) << "private folders made: " << ::testing::PrintToString(made);
-        return made.size() == 1 ? made[0] : std::string();
+    // The private folder named by the command lines that the installer has started so far.
+    static std::string private_folder_so_far(const WindowRecorder& recorder) {
+        return private_folder_named(started_command_lines(recorder.events()));
     }
     // The run-time redistributable's start from the private folder (quoted: a folder with
     // blanks would otherwise make Windows try its first word first).
     static std::string runtime_command(const std::string& private_folder) {
-        return "\"" + private_folder + "\\vcredist_x86.exe\" /q";
+        return "\"" + private_folder + "\\" + RuntimeFile + "\" /q";
     }
     // The command lines that an installer process started, in order: the run-time
     // redistributable (when `runtime_started`), the ASIO registrations, then the device console
     // tool's runs (its paths quoted, so that a folder with blanks works), then `tail`. The tool
-    // and the driver package lie in `private_folder`.
+    // and the driver package lie in `private_folder`. Every command goes through the system's
+    // command processor with /d (no AutoRun command of the user's runs first) and in one outer
+    // pair of quotes, the pair that cmd strips (cmd /?), so that the paths keep theirs.
     std::vector<std::string> expected_commands(const std::string& private_folder,
                                                const std::vector<std::string>& tool_runs,
                                                const std::vector<std::string>& tail, bool runtime_started = true) const {
         std::vector<std::string> lines;
         if (runtime_started) lines.push_back(runtime_command(private_folder));
-        const std::string cmd = CommandProcessorProgram + " /c ";
+        const std::string cmd = CommandProcessorProgram + " /d /c ";
         lines.push_back(cmd + "\"" + RegistrationToolProgram + " /S \"" + places_.install + "\\qzasio.dll\"\"");
         if (running_on_64bit_windows()) {
             lines.push_back(cmd + "\"" + RegistrationToolProgram + " /S \"" + places_.install + "\\64\\qzasio.dll\"\"");
@@ -217,19 +231,45 @@ protected:
         return lines;
     }
     std::string settings_file(const char* file) const { return places_.install + "\\基础效果\\" + file; }
-    // The outer pair of quotes is the one cmd strips, so the path keeps its own.
+    // The mixer, started by its full path with no arguments.
+    std::string mixer_command() const { return "\"" + places_.install + "\\qzmixer.exe\""; }
+    // The settings file, started with the command that the installation registered for its
+    // type (the mixer by its full path, the file in quotes for "%1").
     std::string settings_command(const char* file) const {
-        return CommandProcessorProgram + " /c \"\"" + settings_file(file) + "\"\"";
+        return mixer_command() + " --shell --load-settings \"" + settings_file(file) + "\"";
     }
-    // What cmd makes of the settings file's command line: after its quote rule the command is
-    // the settings file's path alone, in quotes, and names that existing file (which cmd then
-    // opens through its association on Windows; Wine's cmd does not open documents). A path
-    // that lost its quotes would break at the first blank of the installation folder.
-    void expect_settings_file_opened_by_cmd(const std::string& command_line, const char* file) const {
-        const std::string command = command_run_by(command_line);
-        EXPECT_EQ(command, "\"" + settings_file(file) + "\"") << command_line;
-        EXPECT_EQ(first_word(command), settings_file(file)) << command_line;
-        EXPECT_TRUE(file_exists(first_word(command))) << command_line;
+    // The finishing's starts, in order: the mixer, then the settings file.
+    std::vector<std::string> finishing_commands(const char* file) const {
+        return {mixer_command(), settings_command(file)};
+    }
+    // The settings file's command line is the registered command of its type's default verb
+    // (read back from the machine's classes) for that file, and names the installed mixer and
+    // the installed settings file.
+    void expect_settings_file_started_as_registered(const std::string& command_line, const char* file) const {
+        const std::string verb = "SOFTWARE\\Classes\\qZSettings\\shell\\Restore\\command";
+        std::string registered = text_value(HKEY_LOCAL_MACHINE, verb, "");
+        const std::size_t argument = registered.find("%1");
+        ASSERT_NE(argument, std::string::npos) << registered;
+        registered.replace(argument, 2, "\"" + settings_file(file) + "\"");
+        EXPECT_EQ(command_line, registered);
+        EXPECT_EQ(first_word(command_line), places_.install + "\\qzmixer.exe") << command_line;
+        EXPECT_TRUE(file_exists(first_word(command_line))) << command_line;
+        EXPECT_TRUE(file_exists(settings_file(file))) << command_line;
+    }
+    // Every command processor line skips the user's AutoRun command (/d before /c: Windows'
+    // cmd runs that command before every /c command otherwise; Wine's has none) and runs, after
+    // cmd's quote rule, a program named by its full path in quotes.
+    static void expect_command_processor_lines_skip_autorun(const std::vector<std::string>& lines) {
+        std::size_t seen = 0;
+        for (const std::string& line : lines) {
+            if (line.rfind(CommandProcessorProgram + " ", 0) != 0) continue;
+            ++seen;
+            EXPECT_EQ(command_processor_switches(line), std::vector<std::string>{"/d"}) << line;
+            const std::string command = command_run_by(line);
+            EXPECT_TRUE(!command.empty() && command.front() == '"' && first_word(command).find('\\') != std::string::npos)
+                << line << " runs " << command;
+        }
+        EXPECT_GT(seen, 0u) << "no command processor line";
     }
 
     ScratchFolder desktop_{"e2e-desktop"};

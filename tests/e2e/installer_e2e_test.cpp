@@ -11,9 +11,9 @@
 // start in qzmixer-commands.log beside itself, the ASIO library records its registration under
 // HKCU\Software\qZTest\asio), the run-time redistributable (records its product key), the
 // device console tool and driver package, and the PCI cards. The command lines are those of
-// the installer's own CreateProcessA calls, as the window recorder saw them; Wine's command
-// processor does not open documents through their association, so what cmd does with the
-// settings file's command is judged by cmd's quote rule (command_processor_rule.h).
+// the installer's own CreateProcessA calls, as the window recorder saw them; what Windows' cmd
+// does with the command lines it is given (its quote rule, its AutoRun command, which Wine's
+// cmd does not have) is judged by command_processor_rule.h.
 #include "installer_e2e_fixture.h"
 #include "link_settings.h"
 #include "pci_fixture.h"
@@ -123,7 +123,11 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     ASSERT_NE(box, nullptr) << "no message box";
     expect_busy(window);
     const std::string description = pci_device_description(instance);
-    EXPECT_NE(description.find("qZ"), std::string::npos) << "the card took the family's driver: " << description;
+    EXPECT_EQ(description.rfind("qZ EMU10K", 0), 0u) << "the card took the package's driver: " << description;
+    // The installation has not ended while its completion box is open: everything it wrote
+    // into its private folder is there.
+    const std::string private_folder = private_folder_so_far(recorder);
+    expect_private_folder_holds(private_folder, {ArchiveFile, RuntimeFile, "devcon.exe", "qz.cat", "qz.inf", "qz.sys"});
     MessageBoxSeen seen = answer_message_box(window, 10000, c.pictures ? artefact("e2e-busy") : "");
     EXPECT_EQ(seen.text, "安装完成：" + description + " 祝你使用愉快");
     EXPECT_FALSE(seen.error_icon);
@@ -131,6 +135,9 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_TRUE(seen.form_enabled) << "the worker's box leaves the window as it was";
 
     EXPECT_EQ(window.wait(120000), 0) << "exit code (the run-time's setup is still held: not waited for)";
+    // The private folder went before the program ended, but for the run-time's setup, which
+    // still runs (held), and cannot go before the next restart.
+    expect_private_folder_removed(private_folder, {RuntimeFile});
     hold.release();
     const std::vector<WindowEvent> events = recorder.events();
     EXPECT_TRUE(captions_were(events, success_captions(c.layout_caption)));
@@ -138,8 +145,7 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
     EXPECT_TRUE(events[0].kind == WindowEvent::Shown && events[0].control_id == ids::LicenceView) << describe(events);
     expect_busy_state_entered(events, 1);
     expect_unpacking_progress(events);
-    const std::string private_folder = private_folder_made();
-    expect_everything_written(private_folder, 1, {"qzmixer-commands.log"});
+    expect_everything_written(1, {"qzmixer-commands.log"});
     // The family's web page, handed to the shell with its default verb. (Wine's shell opens a
     // web address hidden, whatever show command it was given, so the show state is not looked
     // at here.)
@@ -149,27 +155,27 @@ TEST_P(Success, InstallsEverythingStartsTheMixerAndEndsWithZero) {
         << read_text_file(web_page_record);
 
     expect_registration_steps_under_their_captions(events);
-    expect_finishing_steps(events, places_, c.layout_caption, settings_command(c.settings_file));
+    expect_finishing_steps(events, c.layout_caption, mixer_command(), settings_command(c.settings_file));
 
     // The run-time redistributable from the private folder, the driver step's rescan, the
-    // procedure's two, the update, the re-checks' rescans, then the settings file.
+    // procedure's two, the update, the re-checks' rescans, then the mixer and the settings file.
     std::vector<std::string> tool_runs = {"rescan", "rescan", "rescan", c.hardware_id};
     tool_runs.insert(tool_runs.end(), c.rechecks, "rescan");
     const std::vector<std::string> lines = started_command_lines(events);
-    EXPECT_EQ(lines, expected_commands(private_folder, tool_runs, {settings_command(c.settings_file)}));
-    expect_settings_file_opened_by_cmd(lines.empty() ? std::string() : lines.back(), c.settings_file);
+    EXPECT_EQ(lines, expected_commands(private_folder, tool_runs, finishing_commands(c.settings_file)));
+    expect_command_processor_lines_skip_autorun(lines);
+    expect_settings_file_started_as_registered(lines.empty() ? std::string() : lines.back(), c.settings_file);
 
-    // On Windows cmd opens the settings file through its association, which starts the mixer a
-    // second time ("--shell --load-settings <file>"); Wine's command processor does not open
-    // documents, so here the mixer starts once, without arguments. Counted once every program
-    // that the installer started has ended: a late start by the settings file's command would
-    // be seen.
+    // The mixer started twice: once without arguments, once with the settings file to load
+    // (their records may come in either order: the first start is not waited for). Counted once
+    // every program that the installer started has ended: a late start would be seen.
     EXPECT_TRUE(eventually([&] { return running_descendants(window.process_id()).empty(); }, 60000))
         << "programs the installer started are still running";
-    const std::string mixer = "\"" + places_.install + "\\qzmixer.exe\"";
     std::vector<std::string> starts = mixer_starts(places_);
-    EXPECT_EQ(std::count(starts.begin(), starts.end(), mixer), 1) << "the mixer started without arguments";
-    EXPECT_EQ(starts, std::vector<std::string>{mixer});
+    std::sort(starts.begin(), starts.end());
+    std::vector<std::string> expected_starts = finishing_commands(c.settings_file);
+    std::sort(expected_starts.begin(), expected_starts.end());
+    EXPECT_EQ(starts, expected_starts);
 
     if (c.app_data) {
         // The installer writes nothing into the application-data folder, and nothing planted
@@ -217,6 +223,8 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
         ASSERT_TRUE(devices.add(c.card));
     }
     const std::string web_page_record = record_web_pages();
+    // The run-time redistributable's setup still runs when the installation ends.
+    StandInHold hold;
     RecordedInstaller run;
     ASSERT_TRUE(run.ready());
     auto& [copy, window, recorder] = run;
@@ -225,7 +233,12 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     ASSERT_TRUE(wait_for_worker(recorder)) << describe(recorder.events());
     window.click_label(ids::LicenceLink);
     EXPECT_TRUE(window.shown(ids::LicenceView));
-    MessageBoxSeen seen = answer_message_box(window, InstallationTimeoutMs);
+    // Until its message box is closed, the installation has not ended: its private folder holds
+    // what it wrote there.
+    ASSERT_NE(wait_for_message_box(window, InstallationTimeoutMs), nullptr) << describe(recorder.events());
+    const std::string private_folder = private_folder_so_far(recorder);
+    expect_private_folder_holds(private_folder, {ArchiveFile, RuntimeFile, "devcon.exe", "qz.cat", "qz.inf", "qz.sys"});
+    MessageBoxSeen seen = answer_message_box(window, 10000);
     ASSERT_TRUE(seen.shown);
     std::string expected = c.message_before;
     if (c.names_description) expected += pci_device_description(pci_card(c.card)->instance_id);
@@ -235,12 +248,16 @@ TEST_P(Failure, ReportsKeepsWhatWasWrittenAndIdlesAgain) {
     EXPECT_FALSE(seen.owned);
     EXPECT_TRUE(seen.form_enabled) << "the worker's box leaves the window as it was";
     expect_idle_again(window, recorder);
+    // The folder went before the window took clicks again, but for the run-time's setup, which
+    // still runs.
+    expect_private_folder_removed(private_folder, {RuntimeFile});
+    hold.release();
     EXPECT_TRUE(window.shown(ids::LicenceView));
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
-    const std::string private_folder = private_folder_made();
-    expect_everything_written(private_folder);
-    // No settings file is opened after a failure.
+    expect_everything_written();
+    // No mixer and no settings file after a failure.
     EXPECT_EQ(started_command_lines(recorder.events()), expected_commands(private_folder, c.tool_runs, {}));
+    expect_command_processor_lines_skip_autorun(started_command_lines(recorder.events()));
     EXPECT_TRUE(mixer_starts(places_).empty()) << "the mixer is not started after a failure";
     EXPECT_EQ(window.close(), 0);
     EXPECT_FALSE(file_exists(web_page_record)) << "no web page after a failure";
@@ -266,6 +283,8 @@ TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
     MessageBoxSeen first = install(window);
     EXPECT_EQ(first.text, "未检出到可用的设备");
     expect_idle_again(window, recorder);
+    const std::string first_folder = private_folder_so_far(recorder);
+    expect_no_private_folder_left();
     // The first click's run-time setup runs beside the installer; once it has registered
     // itself, the second click finds the run-time installed and starts no setup.
     ASSERT_TRUE(eventually(runtime_registered, 60000));
@@ -281,15 +300,21 @@ TEST_F(InstallerEndToEnd, SecondClickAfterAFailureInstallsAgain) {
     std::vector<std::string> captions = InstallCaptions;
     for (const std::string& caption : success_captions("型号为5.1声卡")) captions.push_back(caption);
     EXPECT_TRUE(captions_were(recorder.events(), captions));
-    // Both clicks were made in one process: one private folder.
-    const std::string private_folder = private_folder_made();
-    expect_everything_written(private_folder, 2, {"qzmixer-commands.log"});
-    std::vector<std::string> expected = expected_commands(private_folder, {"rescan", "rescan", "rescan"}, {});
+    expect_everything_written(2, {"qzmixer-commands.log"});
+    // The first installation's private folder went with its failure; the second click made a
+    // new one, and nothing of it is left after the success (no program runs from it then).
+    const std::vector<std::string> lines = started_command_lines(recorder.events());
+    const std::vector<std::string> folders = private_folders_named(lines);
+    ASSERT_EQ(folders.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(folders[0], first_folder);
+    expect_private_folder_removed(folders[1]);
+    expect_no_private_folder_left();
+    std::vector<std::string> expected = expected_commands(first_folder, {"rescan", "rescan", "rescan"}, {});
     std::vector<std::string> again =
-        expected_commands(private_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                          {settings_command("5.1效果.qz")}, false);
+        expected_commands(folders[1], {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
+                          finishing_commands("5.1效果.qz"), false);
     expected.insert(expected.end(), again.begin(), again.end());
-    EXPECT_EQ(started_command_lines(recorder.events()), expected);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
@@ -306,7 +331,7 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
         ASSERT_EQ(window.wait(120000), 0);
         first_commands = started_command_lines(recorder.events());
     }
-    const std::string first_folder = private_folder_made();
+    const std::string first_folder = private_folder_named(first_commands);
     // The first run's setup has registered the run-time (it runs on beside the installer).
     ASSERT_TRUE(eventually(runtime_registered, 60000));
     // Marks in keys of the first installation: an extension key (no subkeys: removed and
@@ -316,27 +341,35 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     write_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\qZSettings", "earlier", "mark");
     write_text(HKEY_CURRENT_USER, "Software\\qZ", "earlier", "mark");
     write_text(HKEY_CURRENT_USER, "Software\\Classes\\.qzs", "earlier", "mark");
-    // A payload file changed and made read-only, a desktop copy changed, a file of the user's
-    // own in the desktop folder, and the first run's copy of the redistributable gone (it is
-    // installed now).
+    // A payload file changed and made read-only, a desktop copy changed, and a file of the
+    // user's own in the desktop folder.
     const std::string readme = places_.install + "\\readme.txt";
     write_file(readme, "changed");
     SetFileAttributesA(readme.c_str(), FILE_ATTRIBUTE_READONLY);
     write_file(places_.desktop + "\\基础效果\\5.1效果.qz", "changed");
     write_file(places_.desktop + "\\基础效果\\我的.txt", "mine");
-    ASSERT_TRUE(DeleteFileA((first_folder + "\\vcredist_x86.exe").c_str()));
 
     // The card carries the family's driver now: the second run ends in result 2.
     InstallerWindow window(copy.program());
     ASSERT_TRUE(window.ready());
     WindowRecorder recorder(window.form());
     ASSERT_TRUE(recorder.attached());
-    MessageBoxSeen seen = install(window);
+    // The second process makes a private folder of its own, and writes no redistributable
+    // into it.
+    std::string second_folder;
+    MessageBoxSeen seen = install(window, [&] {
+        second_folder = private_folder_so_far(recorder);
+        expect_private_folder_holds(second_folder, {ArchiveFile, "devcon.exe", "qz.cat", "qz.inf", "qz.sys"});
+    });
     EXPECT_EQ(seen.text, "你已经安装过：" + pci_device_description(pci_card("emu10k1")->instance_id) +
                              "  --请卸载后重启在安装");
     expect_idle_again(window, recorder);
     EXPECT_TRUE(captions_were(recorder.events(), InstallCaptions));
     EXPECT_EQ(window.close(), 0);
+    EXPECT_NE(second_folder, first_folder);
+    expect_private_folder_removed(second_folder);
+    // The first run's setup may still have been running as that run ended.
+    expect_no_private_folder_left();
 
     EXPECT_EQ(value_names(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.qz"), std::vector<std::string>{""})
         << "the extension key was removed and written anew";
@@ -353,11 +386,6 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     expect_shortcuts_and_desktop_copies(places_, {"基础效果\\我的.txt"});
     EXPECT_EQ(read_file(places_.desktop + "\\基础效果\\我的.txt"), bytes_of("mine"));
     expect_registrations(places_, 2);
-    // The second process made a private folder of its own.
-    const std::string second_folder = private_folder_made({first_folder});
-    expect_driver_files(second_folder);
-    EXPECT_FALSE(file_exists(second_folder + "\\vcredist_x86.exe"));
-    EXPECT_FALSE(file_exists(first_folder + "\\vcredist_x86.exe"));
     const bool x64 = running_on_64bit_windows();
     std::vector<std::string> run_values =
         value_names(HKEY_LOCAL_MACHINE,
@@ -367,7 +395,7 @@ TEST_F(InstallerEndToEnd, SecondInstallationOverTheFirst) {
     EXPECT_EQ(std::count(run_values.begin(), run_values.end(), "qZ Mixer"), 1);
     EXPECT_EQ(first_commands,
               expected_commands(first_folder, {"rescan", "rescan", "rescan", "PCI\\VEN_1102&DEV_0002&CC_040100", "rescan"},
-                                {settings_command("5.1效果.qz")}));
+                                finishing_commands("5.1效果.qz")));
     EXPECT_EQ(started_command_lines(recorder.events()), expected_commands(second_folder, {"rescan", "rescan"}, {}, false))
         << "the run-time's setup is not started again";
 }
@@ -396,10 +424,17 @@ TEST_P(ClosingWhileBusy, EndsWithZeroAndNothingAfter) {
     } else {
         ASSERT_NE(wait_for_message_box(window, InstallationTimeoutMs), nullptr);
     }
+    // Named by the run-time redistributable's start, the worker's first.
+    const std::string private_folder = private_folder_so_far(recorder);
     EXPECT_EQ(window.close(), 0) << "the program ends with the window, without a crash";
     // The worker's child programs may outlive it; under Wine a command processor whose
     // parent was ended can hang, so the test ends what is left after a while.
     end_leftover_children(window.process_id(), 30000);
+    // The program's end removed its private folder; what the worker, or a program it started,
+    // still held then (the device console tool and the driver package, say) is listed for
+    // deletion at the next restart, with the folder.
+    EXPECT_FALSE(private_folder.empty());
+    expect_no_private_folder_left();
     EXPECT_TRUE(mixer_starts(places_).empty()) << "the finishing never ran";
     EXPECT_FALSE(file_exists(web_page_record));
     // What the click wrote before the worker stays.

@@ -63,6 +63,24 @@ Moment returned_from(const std::vector<WindowEvent>& events, WindowEvent::Kind k
     return moment;
 }
 
+Moment started(const std::vector<WindowEvent>& events, const std::string& command_line) {
+    for (const WindowEvent& event : events) {
+        if (event.kind == WindowEvent::ProgramStarted && event.text == command_line) {
+            return {"program started: " + command_line, event.time};
+        }
+    }
+    return {"program started: " + command_line, 0};
+}
+
+Moment start_returned(const std::vector<WindowEvent>& events, const std::string& command_line) {
+    for (const WindowEvent& event : events) {
+        if (event.kind == WindowEvent::ProgramStarted && event.text == command_line) {
+            return {"program started: " + command_line + ", returned", event.returned};
+        }
+    }
+    return {"program started: " + command_line + ", returned", 0};
+}
+
 Moment key_written(HKEY root, const std::string& key) {
     qz::RegKey open;
     FILETIME written{};
@@ -186,15 +204,14 @@ void expect_registration_steps_under_their_captions(const std::vector<WindowEven
     }));
 }
 
-void expect_finishing_steps(const std::vector<WindowEvent>& events, const Places& places,
-                            const std::string& layout_caption, const std::string& settings_command) {
+void expect_finishing_steps(const std::vector<WindowEvent>& events, const std::string& layout_caption,
+                            const std::string& mixer_command, const std::string& settings_command) {
     const Moment identifying = caption_set(events, "正在识别型号.....");
     const Moment layout = caption_set(events, layout_caption);
-    const std::string mixer_file = places.install + "\\qzmixer.exe";
-    const Moment mixer = asked_for(events, WindowEvent::ShellOpened, mixer_file);
-    const Moment mixer_returned = returned_from(events, WindowEvent::ShellOpened, mixer_file);
-    const Moment settings = asked_for(events, WindowEvent::ProgramStarted, settings_command);
-    const Moment settings_returned = returned_from(events, WindowEvent::ProgramStarted, settings_command);
+    const Moment mixer = started(events, mixer_command);
+    const Moment mixer_returned = start_returned(events, mixer_command);
+    const Moment settings = started(events, settings_command);
+    const Moment settings_returned = start_returned(events, settings_command);
     const Moment web_page = asked_for(events, WindowEvent::ShellOpened, qz::links::WebPage);
     EXPECT_TRUE(at_least_apart(identifying, mixer, 500));
     if (layout_caption == "型号为7.1声卡") {
@@ -207,14 +224,17 @@ void expect_finishing_steps(const std::vector<WindowEvent>& events, const Places
         EXPECT_TRUE(at_least_apart(layout, web_page, 600));
     }
     // How each was asked for.
+    std::vector<std::string> shell_opened;
     for (const WindowEvent& event : events) {
-        if (event.kind == WindowEvent::ProgramStarted && event.text == settings_command) {
-            EXPECT_EQ(event.show, SW_HIDE) << "the settings file's command runs hidden";
+        if (event.kind == WindowEvent::ProgramStarted && (event.text == mixer_command || event.text == settings_command)) {
+            EXPECT_EQ(event.show, SW_SHOWNORMAL) << "started in a normal window: " << event.text;
         }
         if (event.kind == WindowEvent::ShellOpened) {
+            shell_opened.push_back(event.text);
             EXPECT_EQ(event.show, SW_SHOWNORMAL) << "opened in a normal window: " << event.text;
         }
     }
+    EXPECT_EQ(shell_opened, std::vector<std::string>{qz::links::WebPage}) << "the shell opens the web page only";
 }
 
 }  // namespace e2e

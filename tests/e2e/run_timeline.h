@@ -30,6 +30,10 @@ Moment asked_for(const std::vector<qztest::WindowEvent>& events, qztest::WindowE
 // When that call returned.
 Moment returned_from(const std::vector<qztest::WindowEvent>& events, qztest::WindowEvent::Kind kind,
                      const std::string& part);
+// When the installer first started a program with exactly this command line, and when that
+// call returned.
+Moment started(const std::vector<qztest::WindowEvent>& events, const std::string& command_line);
+Moment start_returned(const std::vector<qztest::WindowEvent>& events, const std::string& command_line);
 // When the key was last written.
 Moment key_written(HKEY root, const std::string& key);
 
@@ -57,14 +61,15 @@ void expect_unpacking_progress(const std::vector<qztest::WindowEvent>& events);
 // under "正在安装配置文件.....", all before "正在安装驱动....." and the device console tool's
 // first command.
 void expect_registration_steps_under_their_captions(const std::vector<qztest::WindowEvent>& events);
-// The finishing's order and pauses, from "正在识别型号....." on: the mixer opened at least
-// 500 ms after it; for 7.1 the layout caption once the mixer's call has returned and the
-// settings file's command at least 600 ms after the caption; for 5.1 the settings file's
-// command at least 600 ms after the mixer's call returned and the caption once the command's
-// call has returned; the web page at least 600 ms after the settings file's command (7.1) or
-// the caption (5.1). The mixer and the web page are opened in a normal window, the settings
-// file's command (`settings_command`) is run hidden.
-void expect_finishing_steps(const std::vector<qztest::WindowEvent>& events, const Places& places,
-                            const std::string& layout_caption, const std::string& settings_command);
+// The finishing's order and pauses, from "正在识别型号....." on: the mixer started
+// (`mixer_command`) at least 500 ms after it; for 7.1 the layout caption once the mixer's start
+// has returned and the settings file's start (`settings_command`) at least 600 ms after the
+// caption; for 5.1 the settings file's start at least 600 ms after the mixer's start returned
+// and the caption once that start has returned; the web page at least 600 ms after the
+// settings file's start (7.1) or the caption (5.1). The mixer and the settings file are
+// started as programs, the web page handed to the shell, each in a normal window; the shell
+// opens nothing else.
+void expect_finishing_steps(const std::vector<qztest::WindowEvent>& events, const std::string& layout_caption,
+                            const std::string& mixer_command, const std::string& settings_command);
 
 }  // namespace e2e

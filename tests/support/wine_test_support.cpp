@@ -412,6 +412,11 @@ bool running_on_64bit_windows() {
     return wow64 != FALSE;
 }
 
+bool running_under_wine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 std::string harness_arch() {
     const char* arch = std::getenv("QZ_WINE_ARCH");
     return arch ? arch : "";

@@ -139,6 +139,8 @@ std::string quoted_program(std::string_view file_name);
 
 // 64-bit Windows by the process's own WOW64 state, independent of the code under test.
 bool running_on_64bit_windows();
+// The test runs under Wine (its ntdll tells its version), not on Windows.
+bool running_under_wine();
 // The bitness the harness says it runs in ("win32" or "win64"), empty outside ctest.
 std::string harness_arch();
 
