@@ -59,11 +59,9 @@ Text unpacking_failure_message(const UnzipFailure& failure) {
 // Writes the payload archive into the private folder, where nobody else can write, and unpacks
 // it from the file held as the program's own into the installation folder.
 int unpack_payload(UnzipFailure& failure) {
-    const Text folder = private_folder();
-    if (folder.empty()) return UnzipFailed;
-    UniqueHandle own_archive = write_and_hold_file(folder + "qZ Audio Driver.temp", {blobs::payload_archive()});
-    if (!own_archive) return UnzipFailed;
-    return UnzipToFolder(ZIP压缩1, own_archive.get(), InstallDirectory + "\\", &failure);
+    const PrivateFile archive = write_private_file("qZ Audio Driver.temp", {blobs::payload_archive()});
+    if (!archive) return UnzipFailed;
+    return UnzipToFolder(ZIP压缩1, archive.held.get(), InstallDirectory + "\\", &failure);
 }
 
 }  // namespace

@@ -45,28 +45,27 @@ UniqueHandle held_package[std::size(DriverPackage)];
 
 bool write_devcon_tool() {
     ByteBlock tool = is_64bit_windows() ? blobs::devcon_x64() : blobs::devcon_x86();
-    const Text folder = private_folder();
-    if (folder.empty()) return false;
-    Text path = folder + "devcon.exe";
     // Our own hold from an earlier write would keep the name from being cleared.
     held_tool.reset();
-    held_tool = write_and_hold_file(path, {tool});
-    if (!held_tool) return false;
-    DeviceToolPath = path;
+    PrivateFile written = write_private_file("devcon.exe", {tool});
+    if (!written) return false;
+    held_tool = std::move(written.held);
+    DeviceToolPath = written.path;
     return true;
 }
 
 bool write_driver_package() {
     const bool x64 = is_64bit_windows();
-    const Text folder = private_folder();
-    if (folder.empty()) return false;
     bool all_written = true;
     for (std::size_t i = 0; i < std::size(DriverPackage); ++i) {
         const PackageFile& file = DriverPackage[i];
         held_package[i].reset();
-        held_package[i] = write_and_hold_file(folder + file.name, {x64 ? file.x64 : file.x86});
+        PrivateFile written = write_private_file(file.name, {x64 ? file.x64 : file.x86});
+        held_package[i] = std::move(written.held);
         all_written = all_written && static_cast<bool>(held_package[i]);
     }
+    const Text folder = private_folder();
+    if (folder.empty()) return false;
     DriverInfPath = folder + "qz.inf";
     return all_written;
 }

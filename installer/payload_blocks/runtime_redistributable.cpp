@@ -25,15 +25,12 @@ void ensure_vc2008_runtime() {
     // Not the user's application-data folder: Windows looks for a program's DLLs in its own
     // folder first, so a program run with administrator rights from a folder that the user
     // can write runs whatever DLL the user put beside it.
-    const Text folder = private_folder();
-    if (folder.empty()) return;
-    const Text program = folder + "vcredist_x86.exe";
     // Held from the check to the start; once started, the system keeps a running program's
     // file from being changed, and nobody else can write in the private folder.
-    UniqueHandle own_file = write_and_hold_file(program, {blobs::vcredist_x86()});
-    if (!own_file) return;
+    const PrivateFile program = write_private_file("vcredist_x86.exe", {blobs::vcredist_x86()});
+    if (!program) return;
     // Quoted: a folder with blanks would otherwise make Windows try its first word first.
-    run_command_line("\"" + program + "\" /q", false);
+    run_command_line("\"" + program.path + "\" /q", false);
 }
 
 }  // namespace qz

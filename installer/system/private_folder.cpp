@@ -1,5 +1,6 @@
 #include "private_folder.h"
 
+#include "system_operations.h"
 #include "win32_handles.h"
 
 #include <sddl.h>
@@ -85,26 +86,47 @@ bool remove_tree(const Text& folder) {
     return removed;
 }
 
+// The folder, and whether it may still be made, change only under this lock; files are written
+// into it and it is removed only under it too, so that nothing lands in a folder being removed.
 SRWLOCK folder_lock = SRWLOCK_INIT;
 Text folder_made;
 bool closed = false;
 
+class FolderLock {
+public:
+    FolderLock() { AcquireSRWLockExclusive(&folder_lock); }
+    ~FolderLock() { ReleaseSRWLockExclusive(&folder_lock); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+// Under the lock.
+const Text& current_folder() {
+    if (folder_made.empty() && !closed) folder_made = make_private_folder();
+    return folder_made;
+}
+
 bool remove_folder_made(bool for_good) {
-    AcquireSRWLockExclusive(&folder_lock);
+    const FolderLock lock;
     const Text folder = std::exchange(folder_made, Text());
     closed = closed || for_good;
-    ReleaseSRWLockExclusive(&folder_lock);
     return folder.empty() || remove_tree(folder);
 }
 
 }  // namespace
 
 Text private_folder() {
-    AcquireSRWLockExclusive(&folder_lock);
-    if (folder_made.empty() && !closed) folder_made = make_private_folder();
-    Text result = folder_made;
-    ReleaseSRWLockExclusive(&folder_lock);
-    return result;
+    const FolderLock lock;
+    return current_folder();
+}
+
+PrivateFile write_private_file(const Text& name, std::initializer_list<ByteBlock> blocks) {
+    const FolderLock lock;
+    const Text& folder = current_folder();
+    if (folder.empty()) return PrivateFile();
+    PrivateFile file{folder + name, UniqueHandle()};
+    file.held = write_and_hold_file(file.path, blocks);
+    return file;
 }
 
 bool remove_private_folder() { return remove_folder_made(false); }

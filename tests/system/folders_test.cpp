@@ -225,14 +225,15 @@ TEST(HeldFolder, MakeOwnMakesOrKeepsARealFolderAndNeverGoesThroughALink) {
 // At the end of an installation its private folder goes with everything in it, and the next
 // installation of the same process gets a new one. A file still held then (a program still
 // running from the folder holds its file so) cannot go at once: it and the folder are listed
-// for deletion at the next restart, the file first. After the close nothing is made any more.
+// for deletion at the next restart, the file first. After the close nothing is made or written
+// any more.
 TEST(PrivateFolder, GoesAtTheEndAndWhatIsStillHeldAtTheNextRestart) {
     ScratchFolder scratch("private-folder-ends");
     ASSERT_EQ(run_and_wait(quoted_program("qz_system_child.exe") + " private-folder-ends \"" +
                            scratch.file("record.txt") + "\""),
               0);
     const std::vector<std::string> lines = lines_of(scratch.file("record.txt"));
-    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
     const std::string first = lines[0], second = lines[2];
     ASSERT_GT(first.size(), 1u);
     ASSERT_GT(second.size(), 1u);
@@ -240,6 +241,7 @@ TEST(PrivateFolder, GoesAtTheEndAndWhatIsStillHeldAtTheNextRestart) {
     EXPECT_NE(second, first) << "a new folder after the removal";
     EXPECT_EQ(lines[3], "removed");
     EXPECT_EQ(lines[4], "") << "no folder after the close";
+    EXPECT_EQ(lines[5], "refused") << "nothing written after the close";
     EXPECT_FALSE(folder_exists(second.substr(0, second.size() - 1))) << second;
     EXPECT_EQ(entries(first.substr(0, first.size() - 1)), std::set<std::string>{"held.txt"}) << first;
 

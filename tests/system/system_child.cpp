@@ -6,7 +6,8 @@
 //                           appends: the private folder, with a file written into it and a
 //                           second one held open; what remove_private_folder gives ("removed"
 //                           or "left"); the next private folder, with a file in it; what
-//                           close_private_folder gives; what private_folder gives after that
+//                           close_private_folder gives; what private_folder gives after that;
+//                           whether a file could still be written ("written" or "refused")
 //   line                    runs the command line in QZ_COMMAND and waits for its end
 //   processor-line          the same for the command processor's line of QZ_COMMAND
 // Ends with 0 when it did its part, 1 when a run could not be started.
@@ -14,6 +15,7 @@
 #include "private_folder.h"
 #include "system_operations.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -34,9 +36,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "private-folder-ends" && argc > 2) {
-        const std::string first = qz::private_folder();
+        const std::uint8_t byte[] = {1};
+        const std::string written = qz::write_private_file("written.txt", {qz::ByteBlock(byte)}).path;
+        const std::string first = written.substr(0, written.size() - std::string("written.txt").size());
         qztest::append_line(argv[2], first);
-        write_file(first + "written.txt");
         // Held without sharing, as a program still running from the folder holds its file.
         qz::UniqueHandle held(CreateFileA((first + "held.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
         write_file(second + "written.txt");
         qztest::append_line(argv[2], qz::close_private_folder() ? "removed" : "left");
         qztest::append_line(argv[2], qz::private_folder());
+        qztest::append_line(argv[2], qz::write_private_file("late.txt", {qz::ByteBlock(byte)}) ? "written" : "refused");
         return held ? 0 : 1;
     }
     const char* command = std::getenv("QZ_COMMAND");
