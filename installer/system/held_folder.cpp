@@ -34,10 +34,10 @@ UniqueHandle open_to_identify(const Text& path) {
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-UniqueHandle open_folder_by_path(const Text& path, DWORD flags) {
+UniqueHandle open_folder_by_path(const Text& path) {
     if (path.empty()) return UniqueHandle();
     return UniqueHandle(CreateFileA(path.c_str(), HoldAccess, HoldSharing, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 bool is_real_folder(DWORD attributes) {
@@ -97,7 +97,7 @@ bool write_all(HANDLE file, ByteBlock block) {
 }  // namespace
 
 HeldFolder HeldFolder::open(const Text& path) {
-    return held(open_folder_by_path(path, 0));
+    return held(open_folder_by_path(path));
 }
 
 HeldFolder HeldFolder::make_own(const Text& path) {
@@ -167,19 +167,17 @@ bool HeldFolder::copy_file(const Text& name, const Text& source) const {
 }
 
 bool HeldFolder::lies_in(const Text& folder) const {
-    FileIdentity outer;
+    FileIdentity outer, identity;
     if (!handle_ || !identify(open_to_identify(folder).get(), outer)) return false;
-    // This folder, then each folder above it by the path its handle resolved to; on Windows
-    // none of them can be renamed or replaced while this one is held.
-    Text path = path_;
-    for (bool first = true;; first = false) {
-        FileIdentity identity;
-        UniqueHandle step = first ? UniqueHandle() : open_to_identify(path);
-        if (identify(first ? handle_.get() : step.get(), identity) && identity == outer) return true;
-        Text parent, name;
-        if (!split_last_name(path, parent, name)) return false;
+    if (identify(handle_.get(), identity) && identity == outer) return true;
+    // Each folder above this one by the path its handle resolved to; on Windows none of them
+    // can be renamed or replaced while this one is held.
+    Text path = path_, parent, name;
+    while (split_last_name(path, parent, name)) {
+        if (identify(open_to_identify(parent).get(), identity) && identity == outer) return true;
         path = parent;
     }
+    return false;
 }
 
 HeldFolder HeldFolder::held(UniqueHandle handle) {

@@ -74,8 +74,7 @@ bool delete_opened(HANDLE entry) {
 bool identify(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!valid_handle(handle) || !GetFileInformationByHandle(handle, &information)) return false;
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow,
-                information.dwFileAttributes};
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
     return true;
 }
 

@@ -38,7 +38,6 @@ struct FileIdentity {
     DWORD volume = 0;
     DWORD index_high = 0;
     DWORD index_low = 0;
-    DWORD attributes = 0;
     bool operator==(const FileIdentity& other) const {
         return volume == other.volume && index_high == other.index_high && index_low == other.index_low;
     }
